@@ -1,0 +1,169 @@
+#include "QelDiskName.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of `folder` that equals `name` ignoring ASCII case, or "" when none does.
+std::string FindCaseless(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return std::string();
+  std::string best;
+  while (struct dirent* ent = ::readdir(dir)) {
+    if (::strcasecmp(ent->d_name, name.c_str()) == 0) {
+      // Several entries may differ only by case; take the smallest for a stable answer.
+      if (best.empty() || std::strcmp(ent->d_name, best.c_str()) < 0) best = ent->d_name;
+    }
+  }
+  ::closedir(dir);
+  return best;
+}
+
+}  // namespace
+
+std::string QelResolveDiskName(const char* pName) {
+  if (!pName) return std::string();
+  std::string path(pName);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || Exists(path)) return path;
+
+  // Walk the components, fixing the case of each one that is missing.
+  std::string result;
+  size_t pos = 0;
+  if (path[0] == '/') {
+    result = "/";
+    pos = 1;
+  }
+  bool lost = false;  // once a component matches nothing, keep the rest as written
+  while (pos <= path.size()) {
+    size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    std::string comp = path.substr(pos, slash - pos);
+    if (!comp.empty()) {
+      std::string candidate = result + comp;
+      if (!lost && comp != "." && comp != ".." && !Exists(candidate)) {
+        std::string folder = result.empty() ? std::string(".") : result;
+        std::string found = FindCaseless(folder, comp);
+        if (!found.empty()) {
+          candidate = result + found;
+        } else {
+          lost = true;
+        }
+      }
+      result = candidate;
+    }
+    if (slash < path.size()) result += '/';
+    pos = slash + 1;
+  }
+  return result;
+}
+
+FILE* QelFopen(const char* pName, const char* pMode) {
+  if (!pName || !pMode) return nullptr;
+  return std::fopen(QelResolveDiskName(pName).c_str(), pMode);
+}
+
+bool QelFileExists(const char* pName) {
+  if (!pName) return false;
+  return Exists(QelResolveDiskName(pName));
+}
+
+bool QelIsDirectory(const char* pName) {
+  if (!pName) return false;
+  struct stat st;
+  return ::stat(QelResolveDiskName(pName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> QelListDirectory(const char* pFolder, bool bMarkFolders) {
+  std::vector<std::string> names;
+  if (!pFolder) return names;
+  std::string folder = QelResolveDiskName(pFolder);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (struct dirent* ent = ::readdir(dir)) {
+    if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
+    std::string name = ent->d_name;
+    if (bMarkFolders) {
+      struct stat st;
+      std::string full = folder + "/" + name;
+      if (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) name += '/';
+    }
+    names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool QelCreateDirectory(const char* pName, unsigned mode) {
+  if (!pName || !*pName) return false;
+  std::string path = QelResolveDiskName(pName);
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos == path.size() || path[pos] == '/') {
+      std::string part = path.substr(0, pos);
+      if (::mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+    }
+  }
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize) {
+  if (!pName || (!pData && nSize)) return false;
+  std::string path = QelResolveDiskName(pName);
+  std::string tmp = path + ".tmp";
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const char* p = static_cast<const char*>(pData);
+  size_t left = nSize;
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool QelReadWholeFile(const char* pName, std::vector<unsigned char>& out, size_t nMaxBytes) {
+  out.clear();
+  FILE* f = QelFopen(pName, "rb");
+  if (!f) return false;
+  bool ok = true;
+  unsigned char buf[65536];
+  for (;;) {
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    if (n == 0) break;
+    if (out.size() + n > nMaxBytes) {
+      ok = false;
+      break;
+    }
+    out.insert(out.end(), buf, buf + n);
+  }
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
+  if (!ok) out.clear();
+  return ok;
+}
