@@ -2,6 +2,17 @@
 
 #include "QelFuncBaseTXY.h"
 
+namespace {
+
+void ExpectAt(CQelFuncSimpProjectile& p, int32_t ms, int wantX, int wantY) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(p.EvalInt(ms, &x, &y)) << ms;
+  EXPECT_EQ(x, wantX) << ms;
+  EXPECT_EQ(y, wantY) << ms;
+}
+
+}  // namespace
+
 TEST(Projectile, FalseBeforeInitAndAfterTerm) {
   CQelFuncSimpProjectile p;
   int x = -1, y = -1;
@@ -20,18 +31,10 @@ TEST(Projectile, ArcReachesApexAndEnd) {
   CQelFuncSimpProjectile p;
   ASSERT_TRUE(p.Init(2000, 0, 100, 100, 100, 1000, 50, 0, true, true));
   int x, y;
-  ASSERT_TRUE(p.EvalInt(2500, &x, &y));
-  EXPECT_EQ(x, 50);
-  EXPECT_EQ(y, 150);
-  ASSERT_TRUE(p.EvalInt(3000, &x, &y));
-  EXPECT_EQ(x, 100);
-  EXPECT_EQ(y, 100);
-  ASSERT_TRUE(p.EvalInt(9000, &x, &y));  // held at the end
-  EXPECT_EQ(x, 100);
-  EXPECT_EQ(y, 100);
-  ASSERT_TRUE(p.EvalInt(100, &x, &y));  // held at the start
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 100);
+  ExpectAt(p, 2500, 50, 150);
+  ExpectAt(p, 3000, 100, 100);
+  ExpectAt(p, 9000, 100, 100);  // held at the end
+  ExpectAt(p, 100, 0, 100);  // held at the start
   // The other evaluations truncate the time and convert.
   double dx, dy;
   ASSERT_TRUE(p.EvalDouble(2500.9, &dx, &dy));
@@ -57,30 +60,21 @@ TEST(Projectile, LandsOnALowerEnd) {
     top = std::max(top, y);
   }
   EXPECT_NEAR(top, 20, 1);  // sampled every 5 ms, truncated
-  ASSERT_TRUE(p.EvalInt(1000, &x, &y));
-  EXPECT_EQ(x, 90);
-  EXPECT_EQ(y, -80);
+  ExpectAt(p, 1000, 90, -80);
 }
 
 TEST(Projectile, StartXShiftsThePath) {
   // Moving right, starting at the middle: the time origin lies half the duration back.
   CQelFuncSimpProjectile p;
   ASSERT_TRUE(p.Init(1000, 0, 100, 100, 100, 1000, 50, 50, false, true));
-  int x, y;
-  ASSERT_TRUE(p.EvalInt(1000, &x, &y));
-  EXPECT_EQ(x, 50);
-  EXPECT_EQ(y, 150);
+  ExpectAt(p, 1000, 50, 150);
   EXPECT_DOUBLE_EQ(p.GetRemaining(), 0.5);
   // Moving left from the middle the same holds.
   ASSERT_TRUE(p.Init(1000, 100, 100, 0, 100, 1000, 50, 50, false, true));
-  ASSERT_TRUE(p.EvalInt(1000, &x, &y));
-  EXPECT_EQ(x, 50);
-  EXPECT_EQ(y, 150);
+  ExpectAt(p, 1000, 50, 150);
   // Starting at the end x, moving right: the path is at its end, not before its start.
   ASSERT_TRUE(p.Init(1000, 0, 100, 100, 100, 1000, 50, 100, false, true));
-  ASSERT_TRUE(p.EvalInt(1000, &x, &y));
-  EXPECT_EQ(x, 100);
-  EXPECT_EQ(y, 100);
+  ExpectAt(p, 1000, 100, 100);
 }
 
 TEST(Projectile, DegeneratePathsStayFinite) {
@@ -88,26 +82,18 @@ TEST(Projectile, DegeneratePathsStayFinite) {
   int x, y;
   // Straight up and down (no horizontal distance): the jump of an icon.
   ASSERT_TRUE(p.Init(0, 40, 0, 40, 60, 600, 80, 40, true, true));
-  ASSERT_TRUE(p.EvalInt(0, &x, &y));
-  EXPECT_EQ(x, 40);
-  EXPECT_EQ(y, 0);
-  ASSERT_TRUE(p.EvalInt(600, &x, &y));
-  EXPECT_EQ(x, 40);
-  EXPECT_EQ(y, 60);
+  ExpectAt(p, 0, 40, 0);
+  ExpectAt(p, 600, 40, 60);
   ASSERT_TRUE(p.EvalInt(300, &x, &y));
   EXPECT_EQ(x, 40);
   EXPECT_GT(y, 0);
   EXPECT_LE(y, 80);
   // No arc but a drop: a straight line.
   ASSERT_TRUE(p.Init(0, 0, 100, 100, 0, 1000, 0, 0, true, true));
-  ASSERT_TRUE(p.EvalInt(500, &x, &y));
-  EXPECT_EQ(x, 50);
-  EXPECT_EQ(y, 50);
+  ExpectAt(p, 500, 50, 50);
   // An end above the apex: the path still ends at the end.
   ASSERT_TRUE(p.Init(0, 0, 0, 100, 50, 1000, 10, 0, false, false));
-  ASSERT_TRUE(p.EvalInt(1000, &x, &y));
-  EXPECT_EQ(x, 100);
-  EXPECT_EQ(y, 50);
+  ExpectAt(p, 1000, 100, 50);
   // Far outside the path the results are clamped, never undefined.
   ASSERT_TRUE(p.Init(0, 0, 0, 1000000, 0, 1, 1000000, 0, false, false));
   EXPECT_TRUE(p.EvalInt(2000000000, &x, &y));
@@ -120,9 +106,7 @@ TEST(ProjectileYFlip, RisesOnTheScreen) {
   CQelFuncSimpProjectileYFlip p;
   ASSERT_TRUE(p.Init(768, 0, 200, 300, 200, 240, 600, 220, true, true));
   int x, y;
-  ASSERT_TRUE(p.EvalInt(0, &x, &y));
-  EXPECT_EQ(x, 200);
-  EXPECT_EQ(y, 300);
+  ExpectAt(p, 0, 200, 300);
   int top = 1000;
   for (int t = 0; t <= 600; t += 10) {
     ASSERT_TRUE(p.EvalInt(t, &x, &y));
