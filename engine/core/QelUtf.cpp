@@ -51,7 +51,8 @@ bool IsValidUtf8Sequence(int nLength, const uint8_t* pBytes) {
       if ((a = *--p) < 0x80 || a > 0xBF) return false;
       [[fallthrough]];
     case 2:
-      if ((a = *--p) > 0xBF) return false;
+      // Every continuation byte must be 0x80-0xBF (also after 0xED and 0xF4).
+      if ((a = *--p) < 0x80 || a > 0xBF) return false;
       switch (*pBytes) {
         case 0xE0: if (a < 0xA0) return false; break;
         case 0xED: if (a > 0x9F) return false; break;
