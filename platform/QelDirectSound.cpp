@@ -101,7 +101,7 @@ class CQelSoundCore : public std::enable_shared_from_this<CQelSoundCore> {
 
   ~CQelSoundCore() { CloseSdl(); }
 
-  void OpenSinkLocked() {
+  void OpenSink() {
     {
       std::lock_guard<std::mutex> guard(g_captureMutex);
       pCapture = g_pCaptureSink;
@@ -594,10 +594,9 @@ HRESULT CQelDirectSound::Create(std::unique_ptr<CQelDirectSound>* ppDevice) {
     return DSERR_INVALIDPARAM;
   }
   auto pCore = std::make_shared<CQelSoundCore>();
-  {
-    std::lock_guard<std::mutex> guard(pCore->mutex);
-    pCore->OpenSinkLocked();
-  }
+  // Not under the core's lock: SDL's audio thread takes SDL's device lock and then ours, so we
+  // never call into SDL while holding ours. Nothing else sees the core yet.
+  pCore->OpenSink();
   ppDevice->reset(new CQelDirectSound(std::move(pCore)));
   return DS_OK;
 }

@@ -255,3 +255,38 @@ TEST(SoundDeviceTest, RunsSilentWithoutADeviceAndAfterLosingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The SDL audio thread mixes while the main thread changes voices: every change goes through
+// the device's lock (run under ThreadSanitizer).
+TEST(SoundDeviceThreaded, CallsRaceTheAudioThreadSafely) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<CQelDirectSound> pDevice;
+  ASSERT_EQ(CQelDirectSound::Create(&pDevice), DS_OK);
+  WAVEFORMATEX f = {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+  DSBUFFERDESC desc = {DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, 4410, &f};
+  std::vector<std::unique_ptr<CQelDirectSoundBuffer>> buffers;
+  for (int i = 0; i < 8; ++i) {
+    std::unique_ptr<CQelDirectSoundBuffer> p;
+    ASSERT_EQ(pDevice->CreateSoundBuffer(&desc, &p), DS_OK);
+    p->Play(0, 0, DSBPLAY_LOOPING);
+    buffers.push_back(std::move(p));
+  }
+  for (int n = 0; n < 3000; ++n) {
+    CQelDirectSoundBuffer* p = buffers[n % 8].get();
+    EXPECT_EQ(p->SetVolume(-(n % 3000)), DS_OK);
+    EXPECT_EQ(p->SetPan(n % 2000 - 1000), DS_OK);
+    EXPECT_EQ(p->SetFrequency(11025 + n), DS_OK);
+    if (n % 100 == 0) {
+      std::unique_ptr<CQelDirectSoundBuffer> pCopy;
+      EXPECT_EQ(pDevice->DuplicateSoundBuffer(p, &pCopy), DS_OK);
+      pCopy->Play(0, 0, 0);
+      p->Stop();
+      p->Play(0, 0, DSBPLAY_LOOPING);
+    }
+  }
+  buffers.clear();
+}
+
+}  // namespace
