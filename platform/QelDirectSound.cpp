@@ -278,6 +278,8 @@ class CQelSoundCore : public std::enable_shared_from_this<CQelSoundCore> {
       if (!MixVoice(v, scratch.data(), nFrames, StepFor(v.nFrequency), fTargetL, fTargetR)) {
         v.bPlaying = false;
         v.nPos = static_cast<uint64_t>(v.nFrames) << 32;
+        v.fGainL = 0.0f;  // the next play ramps up again
+        v.fGainR = 0.0f;
       }
     }
     for (size_t i = 0; i < tails.size();) {

@@ -72,10 +72,14 @@ TEST_F(SoundMixerTest, OneShotEndsAndReportsStopped) {
   EXPECT_EQ(nStatus, 0u);
   EXPECT_EQ(Left(440), 1000);
   EXPECT_EQ(Left(441), 0);
-  // Played again after its end, it starts from the beginning.
+  // Played again after its end, it starts from the beginning, ramping up again.
+  m_capture.Clear();
   pBuffer->Play(0, 0, 0);
   pBuffer->GetStatus(&nStatus);
   EXPECT_EQ(nStatus, DWORD(DSBSTATUS_PLAYING));
+  m_clock->Advance(5);
+  EXPECT_NEAR(Left(0), 1000.0 / kRamp, 1.0);
+  EXPECT_EQ(Left(200), 1000);
 }
 
 TEST_F(SoundMixerTest, VolumeAndPanScaleByHundredthsOfDecibels) {
