@@ -1,0 +1,567 @@
+"""Generated art: small tables of names, colours and labels turned into SVG sources.
+
+`generate()` returns every generated picture as an ArtItem: the archive path of the PNG it
+becomes, its SVG text and its pixel size. Image-set frames are named FRAME<n> (the frame
+number is the only run of digits in an item name); backgrounds of a state's SCREENS folder
+keep the page's own name.
+"""
+import collections
+import math
+
+from look import (PALETTE, colour, dark, light, plaque, rounded, star, sunburst, svg, text)
+
+ArtItem = collections.namedtuple("ArtItem", "rel svg width height source")
+
+SOURCE = "tools/content/art.py"
+
+
+def frame_path(folder, frame):
+    return "%s/FRAME%d.PNG" % (folder, frame)
+
+
+def item(rel, width, height, body, defs="", source=SOURCE):
+    return ArtItem(rel, svg(width, height, body, defs), width, height, source)
+
+
+# ---- buttons -------------------------------------------------------------------------------
+# Frames 1 normal, 2 pressed, 3 disabled, 4 highlighted; the first frame's size is the control.
+
+BUTTON_STATES = (1, 2, 3, 4)
+
+
+def button_body(w, h, label, base, size, state, icon=None):
+    pad = 3
+    bw, bh = w - 2 * pad, h - 2 * pad - 4
+    fill, ink, dy, glow = base, "white", 0, ""
+    if state == 2:
+        fill, dy = dark(base, 0.18), 3
+    elif state == 3:
+        fill, ink = PALETTE["grey"], light(PALETTE["ink"], 0.45)
+    elif state == 4:
+        fill = light(base, 0.22)
+        glow = rounded(pad - 2, pad - 2, bw + 4, bh + 4, bh * 0.3 + 2, "none", stroke="sun",
+                       stroke_width=4)
+    parts = [plaque(pad, pad + dy, bw, bh, fill, r=bh * 0.3, shadow=(state != 2))]
+    if glow:
+        parts.append(glow)
+    cx, cy = w / 2, pad + dy + bh / 2
+    if icon:
+        parts.append(text(cx, cy, icon, size * 1.4, fill=ink, stroke="ink",
+                          stroke_width=size * 0.16))
+    else:
+        parts.append(text(cx, cy, label, size, fill=ink, stroke="ink", stroke_width=size * 0.22))
+    return "\n".join(parts)
+
+
+def button_set(folder, w, h, label, base, size, icon=None, states=BUTTON_STATES):
+    return [item(frame_path(folder, s), w, h, button_body(w, h, label, colour(base), size, s,
+                                                          icon)) for s in states]
+
+
+# Dialog buttons "GAME_DIALOGS_BUTTONS_<NAME>": 120 x 48 (four fit at a spacing of 125).
+DIALOG_BUTTONS = [
+    ("RESUME", "Resume", "mint"), ("OPTIONS", "Options", "skydeep"), ("HELP", "Help", "purple"),
+    ("OK", "OK", "mint"), ("CANCEL", "Cancel", "coral"), ("YES", "Yes", "mint"),
+    ("NO", "No", "coral"), ("NEXT", "Next", "skydeep"), ("PREV", "Back", "skydeep"),
+    ("SEND", "Send", "mint"), ("SUBMIT", "Submit", "mint"), ("CLOSE", "Close", "skydeep"),
+    ("CONTINUE", "Continue", "mint"), ("QUIT", "Quit", "coral"),
+    ("NOTHANKS", "No thanks", "purple"), ("NEW", "New", "mint"), ("DELETE", "Delete", "coral"),
+]
+# Wide buttons of the in-game menu and quit dialogs: 220 x 48.
+WIDE_DIALOG_BUTTONS = [
+    ("RETRYLEVEL", "Retry level", "orange"), ("QUITTOTITLE", "Quit to title", "skydeep"),
+    ("QUITTODESKTOP", "Quit game", "coral"), ("QUITCANCEL", "Keep playing", "mint"),
+]
+# Title buttons: name, label, colour, width, height, text size.
+TITLE_BUTTONS = [
+    ("PLAY", "Play", "mint", 250, 76, 34), ("PLAYCONTINUE", "Continue", "mint", 250, 76, 30),
+    ("PLAYCOMPLETED", "Play again", "sun", 250, 76, 28),
+    ("SANDBOX", "Sandbox", "orange", 250, 76, 30),
+    ("SANDBOXCONTINUE", "Sandbox", "orange", 250, 76, 30),
+    ("SANDBOXLOCKED", "Sandbox", "grey", 250, 76, 30),
+    ("OPTIONS", "Options", "skydeep", 140, 42, 19), ("EXIT", "Exit", "coral", 140, 42, 19),
+    ("MOREGAMES", "More games", "purple", 150, 36, 16),
+    ("TELLFRIEND", "Tell a friend", "pink", 150, 36, 16),
+]
+
+
+def title_button(name, label, base, w, h, size):
+    folder = "TITLE/IMAGES/BUTTONS/" + name
+    out = button_set(folder, w, h, label, base, size)
+    if name == "SANDBOXLOCKED":
+        # The locked sandbox shows a padlock over its label in every state.
+        lock = ('<g transform="translate(%d,%d)"><rect x="-13" y="-4" width="26" height="20" '
+                'rx="4" fill="%s" stroke="%s" stroke-width="3"/><path d="M-8,-4 v-6 a8,8 0 0 1 '
+                '16,0 v6" fill="none" stroke="%s" stroke-width="4"/></g>'
+                % (w - 34, h / 2 - 6, PALETTE["sun"], PALETTE["ink"], PALETTE["ink"]))
+        out = [o._replace(svg=o.svg.replace("</svg>", lock + "\n</svg>")) for o in out]
+    if name in ("PLAYCONTINUE", "SANDBOXCONTINUE"):
+        arrow = ('<polygon points="%d,%d %d,%d %d,%d" fill="%s" stroke="%s" stroke-width="3" '
+                 'stroke-linejoin="round"/>' % (w - 44, h / 2 - 14, w - 20, h / 2 - 2, w - 44,
+                                                h / 2 + 10, PALETTE["sun"], PALETTE["ink"]))
+        out = [o._replace(svg=o.svg.replace("</svg>", arrow + "\n</svg>")) for o in out]
+    return out
+
+
+def profiles_button():
+    # Sits under the welcome line (centred on (627, 47), 400 x 44): a name plaque whose lower
+    # band is the clickable "change player" tab.
+    w, h = 420, 92
+    out = []
+    for s in BUTTON_STATES:
+        base = {1: PALETTE["skydeep"], 2: dark(PALETTE["skydeep"], 0.15),
+                3: PALETTE["grey"], 4: light(PALETTE["skydeep"], 0.2)}[s]
+        dy = 2 if s == 2 else 0
+        body = [plaque(4, 2, w - 8, 50, PALETTE["paper"], r=18),
+                plaque(110, 48 + dy, 200, 34, base, r=14, shadow=(s != 2)),
+                text(210, 65 + dy, "Change player", 16, fill="white", stroke="ink",
+                     stroke_width=3.5)]
+        if s == 4:
+            body.append(rounded(107, 45, 206, 40, 16, "none", stroke="sun", stroke_width=4))
+        out.append(item(frame_path("TITLE/IMAGES/BUTTONS/PROFILES", s), w, h, "\n".join(body)))
+    return out
+
+
+def maker_badge():
+    # "TITLE_BUTTONS_PYMORA": the maker's badge at (923, 707); also shown as a plain sprite.
+    w, h = 170, 84
+    out = []
+    for s in BUTTON_STATES:
+        fill = {1: "purple", 2: dark(PALETTE["purple"], 0.15), 3: "grey",
+                4: light(PALETTE["purple"], 0.2)}[s]
+        body = [plaque(4, 4, w - 8, h - 12, colour(fill), r=26),
+                star(34, h / 2 - 4, 20, 9, "sun", stroke_width=2.5),
+                text(104, h / 2 - 12, "a game by", 12, fill="cream", weight="normal"),
+                text(104, h / 2 + 8, "Pymora", 24, fill="white", stroke="ink", stroke_width=4)]
+        out.append(item(frame_path("TITLE/IMAGES/BUTTONS/PYMORA", s), w, h, "\n".join(body)))
+    return out
+
+
+# ---- dialog panes -----------------------------------------------------------------------------
+# Frame 0 is the clean pane, frame 1 its working copy (same size, drawn over at run time).
+
+
+def pane_body(w, h, accent, title=None, header_band=True, extra=""):
+    parts = [plaque(6, 6, w - 12, h - 14, PALETTE["paper"], r=28, band=False, stroke_width=4)]
+    if header_band:
+        parts.append('<rect x="18" y="16" width="%d" height="70" rx="20" fill="%s" '
+                     'opacity="0.9"/>' % (w - 36, colour(accent)))
+        parts.append('<rect x="24" y="20" width="%d" height="24" rx="12" fill="#FFF" '
+                     'opacity="0.28"/>' % (w - 48))
+    parts.append('<rect x="20" y="%d" width="%d" height="%d" rx="18" fill="%s"/>'
+                 % (104 if header_band else 20, w - 40, h - (168 if header_band else 84),
+                    PALETTE["cream"]))
+    if title:
+        parts.append(text(w / 2, 51, title, 30, fill="white", stroke="ink", stroke_width=5))
+    parts.append(extra)
+    return "\n".join(parts)
+
+
+def pane_set(folder, w, h, accent, title=None, header_band=True, extra="", frames=(0, 1)):
+    body = pane_body(w, h, accent, title, header_band, extra)
+    return [item(frame_path(folder, f), w, h, body) for f in frames]
+
+
+def options_pane():
+    # Labels are painted into the pane: check boxes at (72, 125) and (72, 177), slider tracks
+    # x 63..317 at y 265, 344 and 423; OK and CANCEL along the bottom.
+    w, h = 380, 540
+    extra = [text(100, 125, "Full screen", 20, anchor="start", fill="slate"),
+             text(100, 177, "Ignore wide screens", 20, anchor="start", fill="slate")]
+    for y, label in ((265, "Effects volume"), (344, "Ambient volume"), (423, "Music volume")):
+        extra.append(text(63, y - 30, label, 18, anchor="start", fill="slate"))
+        extra.append('<rect x="60" y="%d" width="261" height="12" rx="6" fill="%s" '
+                     'stroke="%s" stroke-width="2.5"/>' % (y - 6, PALETTE["sky"], PALETTE["ink"]))
+    return pane_set("GAME/IMAGES/DIALOGS/PANES/OPTIONS", w, h, "skydeep", "Options",
+                    extra="\n".join(extra))
+
+
+def userlist_pane():
+    w, h = 440, 560
+    return [item(frame_path("DIALOGS/USERLIST/IMAGES/PANE", f), w, h,
+                 pane_body(w, h, "purple", "Players")) for f in (0, 1)]
+
+
+def help_panes():
+    # Frame 0 is the working copy shown; pages 1, 2 and 4..21 load on demand (-IL names).
+    w, h = 720, 560
+    out = [item(frame_path("DIALOGS/HELP/IMAGES/PANES", 0), w, h,
+                pane_body(w, h, "skydeep", "How to play"))]
+    for page in [1, 2] + list(range(4, 22)):
+        extra = text(w / 2, h / 2, "Help page %d" % (page if page < 3 else page - 1), 28,
+                     fill="slate")
+        out.append(item("DIALOGS/HELP/IMAGES/PANES/FRAME%d-IL.PNG" % page, w, h,
+                        pane_body(w, h, "skydeep", "How to play", extra=extra)))
+    return out
+
+
+def header_image(folder, w, h, label, accent):
+    body = [plaque(4, 4, w - 8, h - 12, colour(accent), r=(h - 12) / 2),
+            text(w / 2, (h - 8) / 2, label, h * 0.38, fill="white", stroke="ink",
+                 stroke_width=h * 0.08)]
+    return [item(frame_path(folder, 1), w, h, "\n".join(body))]
+
+
+def logo_header():
+    # "GAME_DIALOGS_HEADERS_LOGO": the game's name, drawn at (245, 81) on message panes.
+    w, h = 300, 76
+    body = [plaque(4, 4, w - 8, h - 12, PALETTE["sun"], r=30),
+            text(w / 2, 33, "Vendaro!", 40, fill="coral", stroke="ink", stroke_width=6)]
+    return [item(frame_path("GAME/IMAGES/DIALOGS/HEADERS/LOGO", 1), w, h, "\n".join(body))]
+
+
+def edit_box():
+    w, h = 360, 36
+    out = []
+    for f, edge in ((1, "ink"), (2, "orange")):
+        body = rounded(2, 2, w - 4, h - 4, 12, "white", stroke=edge, stroke_width=3)
+        out.append(item(frame_path("GAME/IMAGES/DIALOGS/EDITS", f), w, h, body))
+    return out
+
+
+def check_boxes():
+    w = h = 40
+    out = []
+    for s in BUTTON_STATES:
+        fill = {1: "white", 2: "white", 3: "grey", 4: light(PALETTE["sun"], 0.5)}[s]
+        body = [plaque(3, 3, 32, 32, colour(fill), r=9)]
+        if s == 2:
+            body.append('<path d="M10,19 l7,8 l14,-17" fill="none" stroke="%s" '
+                        'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'
+                        % PALETTE["leaf"])
+        out.append(item(frame_path("GAME/IMAGES/DIALOGS/CHECKBOXES", s), w, h, "\n".join(body)))
+    return out
+
+
+def slider_knobs():
+    w, h = 28, 40
+    out = []
+    for s in BUTTON_STATES:
+        fill = {1: "orange", 2: dark(PALETTE["orange"], 0.15), 3: "grey",
+                4: light(PALETTE["orange"], 0.25)}[s]
+        body = [plaque(3, 2, 22, 34, colour(fill), r=8),
+                '<path d="M10,13 v12 M14,13 v12 M18,13 v12" stroke="%s" stroke-width="2"/>'
+                % PALETTE["ink"]]
+        out.append(item(frame_path("GAME/IMAGES/DIALOGS/SLIDERS", s), w, h, "\n".join(body)))
+    return out
+
+
+def user_buttons():
+    # Profile rows of the player list: the name is written over frames 1, 2 and 4 at run time.
+    w, h = 360, 48
+    out = []
+    rows = ["USER%d" % i for i in range(5)]
+    for name in rows + ["CLEANNORMAL", "CLEANSELECTED"]:
+        frames = {"CLEANNORMAL": (1,), "CLEANSELECTED": (4,)}.get(name, BUTTON_STATES)
+        for s in frames:
+            fill = {1: PALETTE["cream"], 2: dark(PALETTE["cream"], 0.08), 3: PALETTE["grey"],
+                    4: PALETTE["orange"]}[s]
+            body = plaque(3, 3, w - 6, h - 10, fill, r=16, shadow=(s != 2))
+            out.append(item(frame_path("DIALOGS/USERLIST/IMAGES/BUTTONS/" + name, s), w, h,
+                            body))
+    for name, label, base in (("NEW", "New", "mint"), ("DELETE", "Delete", "coral"),
+                              ("OK", "OK", "skydeep")):
+        out += button_set("DIALOGS/USERLIST/IMAGES/BUTTONS/" + name, 110, 48, label, base, 20)
+    return out
+
+
+def dialogs():
+    out = []
+    for name, label, base in DIALOG_BUTTONS:
+        out += button_set("GAME/IMAGES/DIALOGS/BUTTONS/" + name, 120, 48, label, base, 19)
+    for name, label, base in WIDE_DIALOG_BUTTONS:
+        out += button_set("GAME/IMAGES/DIALOGS/BUTTONS/" + name, 220, 48, label, base, 20)
+    # Generic pane: header text (19, 16)-(471, 85), body (25, 120)-(465, 362), buttons at
+    # y = height - 54.
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/GENERIC", 490, 420, "skydeep")
+    # The default pane of every dialog opened without a pane of its own.
+    out += pane_set("DIALOGS/BASE", 490, 420, "skydeep")
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/INGAMEMENU", 250, 420, "purple", "Menu")
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/QUIT", 484, 380, "coral", "Quit?")
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/USERNAME", 490, 300, "purple", "Your name")
+    out += options_pane()
+    out += userlist_pane()
+    out += help_panes()
+    out += pane_set("DIALOGS/HELPSHOPS/IMAGES/PANES", 720, 560, "orange", "Shops")
+    out += pane_set("DIALOGS/EMAILCAPTURE/IMAGES/PANES", 490, 420, "mint", "Stay in touch")
+    out += pane_set("DIALOGS/TELLFRIEND/IMAGES/PANES", 490, 420, "pink", "Tell a friend")
+    out += logo_header()
+    out += header_image("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 440, 70, "Quit the game?",
+                        "coral")
+    out += header_image("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 440, 70, "Delete player?",
+                        "coral")
+    out += edit_box() + check_boxes() + slider_knobs() + user_buttons()
+    return out
+
+
+# ---- plain black layers -----------------------------------------------------------------------
+
+
+def black_layers():
+    # "GAME_FADE" frame 0 is drawn scaled 65 x 49 from 16 x 16; "GAME_MENUS_FADES" frame 2 at
+    # scale 44 from 24 x 18.
+    return [item(frame_path("GAME/IMAGES/FADE", 0), 16, 16,
+                 '<rect width="16" height="16" fill="#000"/>'),
+            item(frame_path("GAME/IMAGES/MENUS/FADES", 2), 24, 18,
+                 '<rect width="24" height="18" fill="#000"/>')]
+
+
+# ---- pop-up arrows ----------------------------------------------------------------------------
+# "GAME_POPUPS_ARROWS_<COLOUR>_DIR<n>": direction 1 up, 2 down, 3 left, 4 right.
+
+ARROW_DIRS = {1: 180, 2: 0, 3: 90, 4: -90}
+
+
+def arrows():
+    out = []
+    for name, base in (("RED", "coral"),):
+        for d, angle in ARROW_DIRS.items():
+            body = ('<g transform="rotate(%d 40 40)"><polygon points="40,74 12,40 28,40 28,6 '
+                    '52,6 52,40 68,40" fill="%s" stroke="%s" stroke-width="4" '
+                    'stroke-linejoin="round"/><rect x="33" y="10" width="8" height="28" '
+                    'rx="4" fill="#FFF" opacity="0.45"/></g>' % (angle, colour(base),
+                                                                 PALETTE["ink"]))
+            out.append(item(frame_path("GAME/IMAGES/POPUPS/ARROWS/%s/DIR%d" % (name, d), 1), 80,
+                            80, body))
+    return out
+
+
+# ---- number glyph sets ------------------------------------------------------------------------
+# Frames 0-9 digits, 10 the currency sign after a number, 11 ",", 12 the sign before.
+
+GLYPH_SETS = [
+    # folder, height, fill colour, outline colour
+    ("GAME/IMAGES/BARS/NUMBERS/GREEN", 30, "mint", "ink"),
+    ("GAME/IMAGES/BARS/NUMBERS/PURPLE", 30, "purple", "white"),
+    ("GAME/IMAGES/END/NUMBERS/BONUS/GREEN", 40, "mint", "ink"),
+    ("GAME/IMAGES/END/NUMBERS/BONUS/RED", 40, "coral", "ink"),
+    ("GAME/IMAGES/END/NUMBERS/BONUS/YELLOW", 40, "sun", "ink"),
+    ("GAME/IMAGES/END/NUMBERS/EARNINGS", 56, "sun", "ink"),
+    ("GAME/IMAGES/EVENTS/NUMBERS/GREEN", 24, "mint", "ink"),
+    ("GAME/IMAGES/EVENTS/NUMBERS/RED", 24, "coral", "ink"),
+    ("GAME/IMAGES/FEATURES/NUMBERS/LARGE", 44, "sun", "ink"),
+    ("GAME/IMAGES/GOALS/TIMER/NUMBERS/GRAY", 20, "grey", "ink"),
+    ("GAME/IMAGES/GOALS/TIMER/NUMBERS/WHITE", 20, "white", "ink"),
+    ("GAME/IMAGES/MENUS/NUMBERS/GREEN", 26, "mint", "ink"),
+    ("GAME/IMAGES/SHOPS/PRICE/NUMBERS", 28, "sun", "ink"),
+    ("MALL/IMAGES/NUMBERS", 40, "white", "ink"),
+]
+GLYPHS = [str(d) for d in range(10)] + ["$", ",", "$"]
+
+
+def glyph_sets():
+    out = []
+    for folder, h, fill, edge in GLYPH_SETS:
+        size = h * 0.78
+        for frame, glyph in enumerate(GLYPHS):
+            # Digits share one width so right-aligned numbers line up; "," is narrow.
+            w = round(h * (0.36 if glyph == "," else 0.66))
+            body = text(w / 2, h / 2 - (0 if glyph != "," else -h * 0.12), glyph, size,
+                        fill=fill, stroke=edge, stroke_width=max(h * 0.13, 2.5))
+            out.append(item(frame_path(folder, frame), w, h, body))
+    return out
+
+
+# ---- title shops ------------------------------------------------------------------------------
+# "TITLE_SHOPS_SHOP01".."SHOP32": three pictures of each shop kind (frames 1..3).
+
+SHOP_KINDS = [
+    ("Bakery", "coral", "\u2605"), ("Books", "skydeep", "\u270e"), ("Toys", "orange", "\u263a"),
+    ("Shoes", "purple", "\u2605"), ("Flowers", "pink", "\u273f"), ("Music", "teal", "\u266b"),
+    ("Games", "mint", "\u265e"), ("Pets", "orange", "\u2665"), ("Candy", "pink", "\u2605"),
+    ("Coffee", "coral", "\u2615"), ("Pizza", "orange", "\u2600"), ("Sports", "skydeep", "\u2691"),
+    ("Jewels", "purple", "\u2666"), ("Hats", "teal", "\u2605"), ("Tea", "mint", "\u2615"),
+    ("Art", "pink", "\u270e"), ("Cards", "coral", "\u2660"), ("Clocks", "skydeep", "\u2600"),
+    ("Gifts", "purple", "\u2665"), ("Kites", "teal", "\u2708"), ("Lamps", "orange", "\u2600"),
+    ("Maps", "mint", "\u2693"), ("Juice", "orange", "\u2618"), ("Ice cream", "pink", "\u2744"),
+    ("Photo", "skydeep", "\u2605"), ("Bikes", "teal", "\u2691"), ("Tools", "coral", "\u2692"),
+    ("Perfume", "purple", "\u273f"), ("Fabrics", "pink", "\u2702"), ("Comics", "coral", "\u2605"),
+    ("Plants", "leaf", "\u2618"), ("Phones", "skydeep", "\u260e"),
+]
+SHOP_W, SHOP_H = 290, 240
+
+
+def shop_picture(name, base, icon, variant):
+    w, h = SHOP_W, SHOP_H
+    base = colour(base)
+    stripe_a, stripe_b = (base, "#FFFFFF") if variant != 2 else ("#FFFFFF", base)
+    parts = ['<rect x="8" y="26" width="%d" height="%d" rx="14" fill="#000" opacity="0.2"/>'
+             % (w - 14, h - 30),
+             rounded(6, 22, w - 14, h - 34, 14, PALETTE["paper"], stroke_width=4)]
+    # Awning: scalloped stripes.
+    stripes = 8
+    sw = (w - 6) / stripes
+    for i in range(stripes):
+        fill = stripe_a if i % 2 == 0 else stripe_b
+        x = 3 + i * sw
+        parts.append('<path d="M%.1f,58 L%.1f,86 a%.1f,%.1f 0 0 0 %.1f,0 L%.1f,58 Z" fill="%s" '
+                     'stroke="%s" stroke-width="3" stroke-linejoin="round"/>'
+                     % (x + 4, x, sw / 2, sw / 2.2, sw, x + sw - 4, fill, PALETTE["ink"]))
+    # Sign board with the shop's name.
+    parts.append(plaque(38, 4, w - 76, 52, base, r=16))
+    parts.append(text(w / 2, 29, name, 24 if len(name) < 8 else 20, fill="white", stroke="ink",
+                      stroke_width=4.5))
+    # Window with the shop's symbol, and a door.
+    win_fill = light(PALETTE["sky"], 0.45) if variant != 3 else light(PALETTE["sun"], 0.55)
+    parts.append(rounded(22, 104, 150, 98, 12, win_fill, stroke_width=3.5))
+    parts.append('<path d="M36,118 l30,0 l-30,30 z" fill="#FFF" opacity="0.55"/>')
+    parts.append(text(97, 153, icon, 56, fill=base, stroke="ink", stroke_width=3))
+    parts.append(rounded(190, 104, 72, 98, 10, dark(base, 0.1), stroke_width=3.5))
+    parts.append('<circle cx="248" cy="156" r="5" fill="%s" stroke="%s" stroke-width="2"/>'
+                 % (PALETTE["sun"], PALETTE["ink"]))
+    if variant == 1:
+        parts.append(plaque(196, 120, 60, 26, PALETTE["mint"], r=8, shadow=False))
+        parts.append(text(226, 133, "OPEN", 13, fill="white", stroke="ink", stroke_width=2.5))
+    elif variant == 2:
+        parts.append(star(226, 133, 17, 8, "sun", stroke_width=2.5))
+    else:
+        parts.append(plaque(196, 120, 60, 26, PALETTE["coral"], r=8, shadow=False))
+        parts.append(text(226, 133, "SALE", 13, fill="white", stroke="ink", stroke_width=2.5))
+    return "\n".join(parts)
+
+
+def title_shops():
+    out = []
+    for n, (name, base, icon) in enumerate(SHOP_KINDS, start=1):
+        folder = "TITLE/IMAGES/SHOPS/SHOP%02d" % n
+        for v in (1, 2, 3):
+            out.append(item(frame_path(folder, v), SHOP_W, SHOP_H,
+                            shop_picture(name, base, icon, v)))
+    return out
+
+
+# ---- title pieces -----------------------------------------------------------------------------
+
+
+def title_logo():
+    # "TITLE_LOGO" at (610, 310): the game's name on a sunburst badge.
+    w, h = 560, 260
+    body = [sunburst(w / 2, h / 2, 300, 18, "sun", 0.35),
+            '<ellipse cx="%d" cy="%d" rx="250" ry="104" fill="#000" opacity="0.2"/>'
+            % (w / 2 + 2, h / 2 + 8),
+            '<ellipse cx="%d" cy="%d" rx="250" ry="104" fill="%s" stroke="%s" stroke-width="6"/>'
+            % (w / 2, h / 2, PALETTE["sun"], PALETTE["ink"]),
+            '<ellipse cx="%d" cy="%d" rx="226" ry="40" fill="#FFF" opacity="0.3"/>'
+            % (w / 2, h / 2 - 52),
+            text(w / 2, h / 2 - 6, "Vendaro!", 104, fill="coral", stroke="ink", stroke_width=12),
+            text(w / 2, h / 2 + 62, "shop till you drop", 24, fill="white", stroke="ink",
+                 stroke_width=5),
+            star(70, 60, 26, 11, "pink", stroke_width=3), star(496, 206, 22, 9, "mint",
+                                                               stroke_width=3)]
+    return [item(frame_path("TITLE/IMAGES/LOGO", 1), w, h, "\n".join(body))]
+
+
+def title_stars():
+    out = []
+    for f, base in ((1, "sun"), (2, "pink"), (3, "white")):
+        out.append(item(frame_path("TITLE/IMAGES/STARS", f), 40, 40,
+                        star(20, 21, 18, 8, base, stroke_width=2.5)))
+    return out
+
+
+def title_shelf():
+    # "TITLE_SHELF" at (168, 384): the tall stand the three shop pictures drop onto.
+    w, h = 330, 768
+    parts = ['<rect x="22" y="0" width="%d" height="%d" rx="20" fill="#000" opacity="0.18"/>'
+             % (w - 36, h), rounded(16, -20, w - 32, h + 40, 22, light(PALETTE["orange"], 0.55),
+                                    stroke_width=5)]
+    for y in (255, 515, 760):
+        parts.append(plaque(4, y - 14, w - 8, 26, PALETTE["orange"], r=10))
+    return [item(frame_path("TITLE/IMAGES/SHELF", 1), w, h, "\n".join(parts))]
+
+
+def title_logo2():
+    w, h = 180, 100
+    body = [plaque(4, 4, w - 8, h - 12, PALETTE["teal"], r=24),
+            text(w / 2, 44, "partner", 26, fill="white", stroke="ink", stroke_width=5)]
+    return [item(frame_path("TITLE/IMAGES/LOGO2", 1), w, h, "\n".join(body))]
+
+
+def title():
+    out = []
+    for spec in TITLE_BUTTONS:
+        out += title_button(*spec)
+    out += profiles_button() + maker_badge() + title_shops() + title_logo() + title_stars()
+    out += title_shelf() + title_logo2()
+    return out
+
+
+# ---- logo screen ------------------------------------------------------------------------------
+
+
+def logo_pieces():
+    out = []
+    # "LOGO_BALL" at (609, 398): frame 5 at rest, 1..4 flicker (the ball's shine moves).
+    for f in range(1, 6):
+        a = (f - 1) * math.pi / 2
+        sx, sy = 60 + 22 * math.cos(a) - 10, 58 + 22 * math.sin(a) - 14
+        glow = "" if f == 5 else ('<circle cx="60" cy="60" r="56" fill="none" stroke="%s" '
+                                  'stroke-width="6" opacity="0.6"/>' % PALETTE["sun"])
+        body = ['<circle cx="61" cy="64" r="48" fill="#000" opacity="0.2"/>',
+                '<circle cx="60" cy="60" r="48" fill="%s" stroke="%s" stroke-width="5"/>'
+                % (PALETTE["coral"], PALETTE["ink"]), glow,
+                '<ellipse cx="%.1f" cy="%.1f" rx="14" ry="9" fill="#FFF" opacity="0.7"/>'
+                % (sx, sy)]
+        out.append(item(frame_path("LOGO/IMAGES/BALL", f), 120, 120, "\n".join(body)))
+    # "LOGO_STAR" at (392, 285): frames 0..3 are the star turned by quarter steps.
+    for f in range(4):
+        out.append(item(frame_path("LOGO/IMAGES/STAR", f), 110, 110,
+                        star(55, 56, 50, 21, "sun", stroke_width=5, rotate=f * math.pi / 10)))
+    # "LOGO_URL" at (512, 516): the address typed out frame by frame, played once.
+    url = "www.pymora.example"
+    steps = 10
+    for f in range(1, steps + 1):
+        shown = url[:round(len(url) * f / steps)]
+        body = text(20, 22, shown, 26, fill="ink", anchor="start", weight="bold")
+        out.append(item(frame_path("LOGO/IMAGES/URL", f), 420, 44, body))
+    return out
+
+
+# ---- wide-screen frames -----------------------------------------------------------------------
+# 1366 x 792 with the 1024 x 768 game area at (171, 12) left transparent; only x 133..1232
+# may ever be shown, so the decoration stays inside that band.
+
+FRAMES = [("BLACK", None), ("TITLE", "sky"), ("INTRO", "pink"), ("MALL", "mint"),
+          ("PLAY", "orange")]
+
+
+def frame_picture(base):
+    w, h = 1366, 792
+    mask = ('<mask id="hole"><rect width="%d" height="%d" fill="#FFF"/><rect x="171" y="12" '
+            'width="1024" height="768" fill="#000"/></mask>' % (w, h))
+    if base is None:
+        return svg(w, h, '<rect width="%d" height="%d" fill="#000" mask="url(#hole)"/>' % (w, h),
+                   mask)
+    b = colour(base)
+    parts = ['<g mask="url(#hole)">', '<rect width="%d" height="%d" fill="%s"/>' % (w, h, b)]
+    for i in range(0, 40):
+        y = i * 24 - 40
+        parts.append('<rect x="0" y="%d" width="%d" height="10" fill="%s" opacity="0.5" '
+                     'transform="skewY(-20)"/>' % (y, w, light(b, 0.3)))
+    for x in (152, 1214):
+        for j, y in enumerate(range(60, 780, 110)):
+            parts.append(star(x, y, 12, 5, "white" if j % 2 else "sun", stroke_width=2))
+    parts.append('</g>')
+    parts.append('<rect x="168" y="9" width="1030" height="774" rx="6" fill="none" stroke="%s" '
+                 'stroke-width="6"/>' % PALETTE["ink"])
+    return svg(w, h, "\n".join(parts), mask)
+
+
+def wide_frames():
+    return [ArtItem("WIDESCREEN/FRAMES/%s.PNG" % name, frame_picture(base), 1366, 792, SOURCE)
+            for name, base in FRAMES]
+
+
+def generate():
+    return (dialogs() + black_layers() + arrows() + glyph_sets() + title() + logo_pieces()
+            + wide_frames())
+
+
+# Items written as JPEG or JPEG-2000 as well as (or instead of) PNG: archive path of the PNG
+# rendering -> the encoded item that replaces it.
+ENCODED = {
+    "LOADING/SCREENS/LOADING.PNG": "LOADING/SCREENS/LOADING.JPG",
+    "LOGO/SCREENS/LOGO.PNG": "LOGO/SCREENS/LOGO.JPG",
+    "WIDESCREEN/FRAMES/TITLE.PNG": "WIDESCREEN/FRAMES/TITLE.JP2",
+    "TITLE/IMAGES/LOGO2/FRAME1.PNG": "TITLE/IMAGES/LOGO2/FRAME1.JP2",
+}
