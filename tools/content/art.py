@@ -8,7 +8,7 @@ keep the page's own name.
 import collections
 import math
 
-from look import (PALETTE, colour, dark, light, plaque, rounded, star, sunburst, svg, text)
+from look import PALETTE, colour, dark, light, plaque, rounded, star, svg, text
 
 ArtItem = collections.namedtuple("ArtItem", "rel svg width height source")
 
@@ -74,12 +74,13 @@ WIDE_DIALOG_BUTTONS = [
 ]
 # Title buttons: name, label, colour, width, height, text size.
 TITLE_BUTTONS = [
-    ("PLAY", "Play", "mint", 250, 76, 34), ("PLAYCONTINUE", "Continue", "mint", 250, 76, 30),
-    ("PLAYCOMPLETED", "Play again", "sun", 250, 76, 28),
-    ("SANDBOX", "Sandbox", "orange", 250, 76, 30),
-    ("SANDBOXCONTINUE", "Sandbox", "orange", 250, 76, 30),
-    ("SANDBOXLOCKED", "Sandbox", "grey", 250, 76, 30),
-    ("OPTIONS", "Options", "skydeep", 140, 42, 19), ("EXIT", "Exit", "coral", 140, 42, 19),
+    # Play (429, 688) and sandbox (738, 688) flank options (582, 667) and exit (582, 711).
+    ("PLAY", "Play", "mint", 164, 76, 32), ("PLAYCONTINUE", "Continue", "mint", 164, 76, 23),
+    ("PLAYCOMPLETED", "Play again", "sun", 164, 76, 21),
+    ("SANDBOX", "Sandbox", "orange", 164, 76, 24),
+    ("SANDBOXCONTINUE", "Continue", "orange", 164, 76, 23),
+    ("SANDBOXLOCKED", "Sandbox", "grey", 164, 76, 24),
+    ("OPTIONS", "Options", "skydeep", 130, 40, 18), ("EXIT", "Exit", "coral", 130, 40, 18),
     ("MOREGAMES", "More games", "purple", 150, 36, 16),
     ("TELLFRIEND", "Tell a friend", "pink", 150, 36, 16),
 ]
@@ -89,17 +90,12 @@ def title_button(name, label, base, w, h, size):
     folder = "TITLE/IMAGES/BUTTONS/" + name
     out = button_set(folder, w, h, label, base, size)
     if name == "SANDBOXLOCKED":
-        # The locked sandbox shows a padlock over its label in every state.
-        lock = ('<g transform="translate(%d,%d)"><rect x="-13" y="-4" width="26" height="20" '
-                'rx="4" fill="%s" stroke="%s" stroke-width="3"/><path d="M-8,-4 v-6 a8,8 0 0 1 '
-                '16,0 v6" fill="none" stroke="%s" stroke-width="4"/></g>'
-                % (w - 34, h / 2 - 6, PALETTE["sun"], PALETTE["ink"], PALETTE["ink"]))
+        # The locked sandbox wears a padlock badge on its corner in every state.
+        lock = ('<g transform="translate(%d,18)"><rect x="-12" y="-4" width="24" height="19" '
+                'rx="4" fill="%s" stroke="%s" stroke-width="3"/><path d="M-7,-4 v-5 a7,7 0 0 1 '
+                '14,0 v5" fill="none" stroke="%s" stroke-width="4"/></g>'
+                % (w - 20, PALETTE["sun"], PALETTE["ink"], PALETTE["ink"]))
         out = [o._replace(svg=o.svg.replace("</svg>", lock + "\n</svg>")) for o in out]
-    if name in ("PLAYCONTINUE", "SANDBOXCONTINUE"):
-        arrow = ('<polygon points="%d,%d %d,%d %d,%d" fill="%s" stroke="%s" stroke-width="3" '
-                 'stroke-linejoin="round"/>' % (w - 44, h / 2 - 14, w - 20, h / 2 - 2, w - 44,
-                                                h / 2 + 10, PALETTE["sun"], PALETTE["ink"]))
-        out = [o._replace(svg=o.svg.replace("</svg>", arrow + "\n</svg>")) for o in out]
     return out
 
 
@@ -434,16 +430,15 @@ def title_shops():
 
 
 def title_logo():
-    # "TITLE_LOGO" at (610, 310): the game's name on a sunburst badge.
+    # "TITLE_LOGO" at (610, 310): the game's name on a round badge.
     w, h = 560, 260
-    body = [sunburst(w / 2, h / 2, 300, 18, "sun", 0.35),
-            '<ellipse cx="%d" cy="%d" rx="250" ry="104" fill="#000" opacity="0.2"/>'
+    body = ['<ellipse cx="%d" cy="%d" rx="250" ry="104" fill="#000" opacity="0.2"/>'
             % (w / 2 + 2, h / 2 + 8),
             '<ellipse cx="%d" cy="%d" rx="250" ry="104" fill="%s" stroke="%s" stroke-width="6"/>'
             % (w / 2, h / 2, PALETTE["sun"], PALETTE["ink"]),
             '<ellipse cx="%d" cy="%d" rx="226" ry="40" fill="#FFF" opacity="0.3"/>'
             % (w / 2, h / 2 - 52),
-            text(w / 2, h / 2 - 6, "Vendaro!", 104, fill="coral", stroke="ink", stroke_width=12),
+            text(w / 2, h / 2 - 8, "Vendaro!", 86, fill="coral", stroke="ink", stroke_width=11),
             text(w / 2, h / 2 + 62, "shop till you drop", 24, fill="white", stroke="ink",
                  stroke_width=5),
             star(70, 60, 26, 11, "pink", stroke_width=3), star(496, 206, 22, 9, "mint",

@@ -33,8 +33,9 @@ def image_sets(root):
             if ext.upper() not in rezname.PICTURE_TYPES:
                 continue
             rel = os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
-            label = rezname.set_name(rel) if "/IMAGES/" in "/" + rel else rel
-            if "/SCREENS/" in "/" + rel or rel.startswith("WIDESCREEN/"):
+            label = rezname.set_name(rel)
+            if ("/IMAGES/" not in "/" + rel and "/SCREENS/" in "/" + rel) or \
+                    rel.startswith("WIDESCREEN/"):
                 label = rel  # pages and frames are looked up by their file name
             sets.setdefault(label, []).append((rezname.frame_number(stem), rel,
                                                os.path.join(folder, name)))
@@ -103,14 +104,76 @@ def layout(sets):
                 continue
             _, x, tw, th, path, ext, w, h, scale, number, rel = b
             out += thumb(path, ext, x, cur_top, w, h, scale)
-            caption = str(number) + (" " + rel.rpartition("/")[2] if "/IMAGES/" not in
-                                     "/" + rel else "")
+            caption = rel.rpartition("/")[2] if name == rel else str(number)
             out.append('<text x="%.1f" y="%.1f" font-family="DejaVu Sans" font-size="12" '
                        'fill="#444">%s</text>' % (x, cur_top + th + 15, escape(caption)))
         page += out
         y += block_h
     if page:
         pages.append((page, y))
+    return pages
+
+
+# Screens put together from their pieces at the positions the screens use (centres), so the
+# sizes can be judged in place: (picture path, centre x, centre y), texts as (x, y, size, text).
+SCREENS = {
+    "title": ([("TITLE/IMAGES/SCREENS/FRAME1.PNG", 512, 384),
+               ("TITLE/IMAGES/SHELF/FRAME1.PNG", 168, 384),
+               ("TITLE/IMAGES/SHOPS/SHOP01/FRAME1.PNG", 163, 120),
+               ("TITLE/IMAGES/SHOPS/SHOP05/FRAME2.PNG", 163, 380),
+               ("TITLE/IMAGES/SHOPS/SHOP10/FRAME3.PNG", 163, 640),
+               ("TITLE/IMAGES/LOGO/FRAME1.PNG", 610, 310),
+               ("TITLE/IMAGES/STARS/FRAME1.PNG", 420, 200),
+               ("TITLE/IMAGES/BUTTONS/PROFILES/FRAME1.PNG", 626, 67),
+               ("TITLE/IMAGES/BUTTONS/PLAY/FRAME1.PNG", 429, 688),
+               ("TITLE/IMAGES/BUTTONS/SANDBOXLOCKED/FRAME4.PNG", 738, 688),
+               ("TITLE/IMAGES/BUTTONS/OPTIONS/FRAME1.PNG", 582, 667),
+               ("TITLE/IMAGES/BUTTONS/EXIT/FRAME1.PNG", 582, 711),
+               ("TITLE/IMAGES/BUTTONS/PYMORA/FRAME1.PNG", 923, 707),
+               ("GAME/IMAGES/POPUPS/ARROWS/RED/DIR2/FRAME1.PNG", 437, 628)],
+              [(627, 47, 17, "Welcome back, Sam"), (564, 751, 12, "v1.5.unl")]),
+    "dialog": ([("TITLE/IMAGES/SCREENS/FRAME1.PNG", 512, 384),
+                ("GAME/IMAGES/MENUS/FADES/FRAME2.PNG", 512, 384, 44.0, 0.5),
+                ("GAME/IMAGES/DIALOGS/PANES/GENERIC/FRAME0.PNG", 512, 384),
+                ("GAME/IMAGES/DIALOGS/BUTTONS/YES/FRAME1.PNG", 267 + 165, 174 + 366),
+                ("GAME/IMAGES/DIALOGS/BUTTONS/NO/FRAME4.PNG", 267 + 320, 174 + 366)],
+               [(512, 174 + 50, 17, "Start a new career?"),
+                (512, 174 + 200, 15, "Your saved career will be replaced.")]),
+    "loading": ([("LOADING/SCREENS/LOADING.JPG", 512, 384)], []),
+    "logo": ([("LOGO/SCREENS/LOGO.JPG", 512, 384), ("LOGO/IMAGES/BALL/FRAME5.PNG", 609, 398),
+              ("LOGO/IMAGES/STAR/FRAME0.PNG", 392, 285),
+              ("LOGO/IMAGES/URL/FRAME10.PNG", 512, 516)], []),
+}
+
+
+def screen_pages(root):
+    pages = []
+    for name, (pieces, texts) in SCREENS.items():
+        body = ['<rect width="1024" height="768" fill="#808080"/>']
+        for piece in pieces:
+            rel, cx, cy = piece[:3]
+            scale, opacity = (piece[3], piece[4]) if len(piece) > 3 else (1.0, 1.0)
+            path = os.path.join(root, rel)
+            size = picture_size(path)
+            if not size:
+                continue
+            w, h = size[0] * scale, size[1] * scale
+            with open(path, "rb") as f:
+                data = base64.b64encode(f.read()).decode()
+            body.append('<image x="%.1f" y="%.1f" width="%.1f" height="%.1f" opacity="%s" '
+                        'preserveAspectRatio="none" href="data:%s;base64,%s"/>'
+                        % (cx - w // 2 if scale == 1 else cx - w / 2,
+                           cy - h // 2 if scale == 1 else cy - h / 2, w, h, opacity,
+                           MIME[rel.rpartition(".")[2]], data))
+        if name == "loading":
+            body.append('<rect x="330" y="708" width="184" height="14" fill="#00DC0F"/>')
+        for x, y, size, label in texts:
+            body.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-weight="bold" '
+                        'font-size="%d" text-anchor="middle" fill="#FFFFFF" stroke="#222" '
+                        'stroke-width="3" paint-order="stroke">%s</text>'
+                        % (x, y + size * 0.36, size, escape(label)))
+        pages.append((name, '<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768">'
+                      '%s</svg>' % "\n".join(body)))
     return pages
 
 
@@ -141,7 +204,13 @@ def main():
             f.write(svg)
         subprocess.run([rsvg, "-o", svg_path[:-4] + ".png", svg_path], check=True)
         os.remove(svg_path)
-    print("contact_sheet: %d pages in %s" % (len(pages), out_dir))
+    for name, svg in screen_pages(root):
+        svg_path = os.path.join(out_dir, "page-screen-%s.svg" % name)
+        with open(svg_path, "w", encoding="utf-8") as f:
+            f.write(svg)
+        subprocess.run([rsvg, "-o", svg_path[:-4] + ".png", svg_path], check=True)
+        os.remove(svg_path)
+    print("contact_sheet: %d pages and %d screens in %s" % (len(pages), len(SCREENS), out_dir))
     return 0
 
 

@@ -102,15 +102,3 @@ def star(cx, cy, outer, inner, fill, stroke="ink", stroke_width=3, points=5, rot
             'stroke-linejoin="round"/>' % (" ".join(pts), colour(fill), colour(stroke),
                                            stroke_width))
 
-
-def sunburst(cx, cy, radius, rays, fill, opacity):
-    import math
-    out = []
-    for i in range(rays):
-        a0 = 2 * math.pi * i / rays
-        a1 = a0 + math.pi / rays
-        out.append('<polygon points="%.1f,%.1f %.1f,%.1f %.1f,%.1f" fill="%s" opacity="%s"/>'
-                   % (cx, cy, cx + radius * math.cos(a0), cy + radius * math.sin(a0),
-                      cx + radius * math.cos(a1), cy + radius * math.sin(a1), colour(fill),
-                      opacity))
-    return "\n".join(out)
