@@ -145,7 +145,7 @@ def pane_body(w, h, accent, title=None, header_band=True, extra=""):
         parts.append('<rect x="24" y="20" width="%d" height="24" rx="12" fill="#FFF" '
                      'opacity="0.28"/>' % (w - 48))
     parts.append('<rect x="20" y="%d" width="%d" height="%d" rx="18" fill="%s"/>'
-                 % (104 if header_band else 20, w - 40, h - (168 if header_band else 84),
+                 % (104 if header_band else 20, w - 40, h - (184 if header_band else 100),
                     PALETTE["cream"]))
     if title:
         parts.append(text(w / 2, 51, title, 30, fill="white", stroke="ink", stroke_width=5))
@@ -507,7 +507,7 @@ def logo_pieces():
     steps = 10
     for f in range(1, steps + 1):
         shown = url[:round(len(url) * f / steps)]
-        body = text(20, 22, shown, 26, fill="ink", anchor="start", weight="bold")
+        body = text(54, 22, shown, 26, fill="ink", anchor="start", weight="bold")
         out.append(item(frame_path("LOGO/IMAGES/URL", f), 420, 44, body))
     return out
 
