@@ -116,7 +116,9 @@ class ContentCheckTest(unittest.TestCase):
 class ContentBuildRefusalTest(unittest.TestCase):
     """A bad source stops the content build with a message naming the source file."""
 
+    OK_SVG = '<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>'
     CASES = [
+        ("missing recipe", "TITLE/IMAGES/X/FRAME1.svg", OK_SVG, "no recipe for sound GAME_NOPE"),
         ("broken svg", "TITLE/IMAGES/X/FRAME1.svg", '<svg width="4" height="4"><rect',
          "FRAME1.svg"),
         ("bad name", "TITLE/IMAGES/X/SHOP2FRAME1.svg",
@@ -136,6 +138,8 @@ class ContentBuildRefusalTest(unittest.TestCase):
                 os.makedirs(os.path.dirname(path))
                 with open(path, "w") as f:
                     f.write(source)
+                with open(os.path.join(tmp, "content.names"), "w") as f:
+                    f.write("sound GAME_NOPE\n" if name == "missing recipe" else "")
                 result = subprocess.run(
                     [sys.executable, os.path.join(ROOT, "tools", "content", "build_content.py"),
                      "--src", src, "--out", os.path.join(tmp, "rez"), "--work",
@@ -143,8 +147,8 @@ class ContentBuildRefusalTest(unittest.TestCase):
                     capture_output=True, text=True)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(expected, result.stderr)
-                self.assertIn(rel.split("/")[-1] if name != "folder with _" else "A_B",
-                              result.stderr)
+                source_named = {"folder with _": "A_B", "missing recipe": "content.names:1"}
+                self.assertIn(source_named.get(name, rel.split("/")[-1]), result.stderr)
 
 
 if __name__ == "__main__":
