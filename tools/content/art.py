@@ -547,9 +547,235 @@ def wide_frames():
             for name, base in FRAMES]
 
 
+# ---- the host ---------------------------------------------------------------------------------
+# One friendly shop-keeper drawn at any size; frame 2 of a host set holds only the closed
+# eyelids, drawn over frame 1 at the same place to blink.
+
+
+def host_body(w, h, blink=False, full=True):
+    """The host centred in a w x h picture; full shows the legs as well."""
+    u = w / 28.0  # drawing unit
+    cx = w / 2
+    head_cy = h * (0.2 if full else 0.42)
+    head_r = 6 * u
+    eye_y, eye_dx = head_cy - 0.3 * u, 2.2 * u
+    if blink:
+        lids = ['<path d="M%.1f,%.1f q%.1f,%.1f %.1f,0" fill="none" stroke="%s" '
+                'stroke-width="%.1f" stroke-linecap="round"/>'
+                % (cx + sx * eye_dx - 1.1 * u, eye_y, 1.1 * u, 1.0 * u, 2.2 * u, PALETTE["ink"],
+                   0.55 * u) for sx in (-1, 1)]
+        skin = ['<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#F6C9A0"/>'
+                % (cx + sx * eye_dx, eye_y, 1.2 * u) for sx in (-1, 1)]
+        return "\n".join(skin + lids)
+    ink = PALETTE["ink"]
+    sw = 0.45 * u
+    body_top = head_cy + head_r + 0.6 * u
+    body_bottom = h * (0.7 if full else 0.98)
+    parts = []
+    if full:
+        for sx in (-1, 1):  # legs and shoes
+            parts.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" '
+                         'fill="%s" stroke="%s" stroke-width="%.1f"/>'
+                         % (cx + sx * 2.6 * u - 1.8 * u, body_bottom - u, 3.6 * u,
+                            h * 0.24, 1.2 * u, PALETTE["skydeep"], ink, sw))
+            parts.append('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" '
+                         'stroke="%s" stroke-width="%.1f"/>'
+                         % (cx + sx * 3.2 * u, h - 2.2 * u, 3.0 * u, 1.5 * u, ink, ink, sw))
+    for sx in (-1, 1):  # arms, waving a little
+        parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,%.1f" fill="none" stroke="%s" '
+                     'stroke-width="%.1f" stroke-linecap="round"/>'
+                     % (cx + sx * 5.5 * u, body_top + 2 * u, sx * 4 * u, 3 * u, sx * 6.5 * u,
+                        (-4 if sx > 0 else 7) * u, ink, 3.4 * u))
+        parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,%.1f" fill="none" stroke="%s" '
+                     'stroke-width="%.1f" stroke-linecap="round"/>'
+                     % (cx + sx * 5.5 * u, body_top + 2 * u, sx * 4 * u, 3 * u, sx * 6.5 * u,
+                        (-4 if sx > 0 else 7) * u, PALETTE["coral"], 2.5 * u))
+        parts.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#F6C9A0" stroke="%s" '
+                     'stroke-width="%.1f"/>' % (cx + sx * 12 * u, body_top + (-2 if sx > 0 else
+                                                                                 9) * u,
+                                                 1.6 * u, ink, sw))
+    parts.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" '
+                 'stroke="%s" stroke-width="%.1f"/>'
+                 % (cx - 6.5 * u, body_top, 13 * u, body_bottom - body_top + (0 if full else u),
+                    3.5 * u, PALETTE["coral"], ink, sw))
+    parts.append('<path d="M%.1f,%.1f l%.1f,%.1f l%.1f,-%.1f" fill="#FFFFFF" stroke="%s" '
+                 'stroke-width="%.1f" stroke-linejoin="round"/>'
+                 % (cx - 2.4 * u, body_top, 2.4 * u, 3.2 * u, 2.4 * u, 3.2 * u, ink, sw))
+    parts.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" '
+                 'stroke="%s" stroke-width="%.1f"/>' % (cx - 2.2 * u, body_top + 5 * u, 4.4 * u,
+                                                        2.6 * u, 0.8 * u, PALETTE["sun"], ink,
+                                                        sw * 0.8))
+    parts.append(text(cx, body_top + 6.3 * u, "V", 2.2 * u, fill="coral"))
+    # Head: hair, face, eyes, smile, cheeks.
+    parts.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="%s" stroke-width="%.1f"/>'
+                 % (cx, head_cy - 1.6 * u, head_r, "#6B4A2B", ink, sw))
+    parts.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#F6C9A0" stroke="%s" '
+                 'stroke-width="%.1f"/>' % (cx, head_cy + 0.4 * u, head_r - 0.4 * u, ink, sw))
+    parts.append('<path d="M%.1f,%.1f q%.1f,-%.1f %.1f,0 q-%.1f,-%.1f -%.1f,0 z" fill="#6B4A2B"/>'
+                 % (cx - head_r + 0.2 * u, head_cy - 1.2 * u, head_r, 4.5 * u, 2 * head_r - 0.4 * u,
+                    head_r, 7 * u, 2 * head_r - 0.4 * u))
+    for sx in (-1, 1):
+        parts.append('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>'
+                     % (cx + sx * eye_dx, eye_y, 0.7 * u, 1.0 * u, ink))
+        parts.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.45"/>'
+                     % (cx + sx * 3.4 * u, head_cy + 1.9 * u, 1.0 * u, PALETTE["pink"]))
+    parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,0" fill="none" stroke="%s" '
+                 'stroke-width="%.1f" stroke-linecap="round"/>'
+                 % (cx - 2 * u, head_cy + 2.4 * u, 2 * u, 2 * u, 4 * u, ink, 0.5 * u))
+    return "\n".join(parts)
+
+
+def host_set(folder, w, h, full):
+    return [item(frame_path(folder, 1), w, h, host_body(w, h, full=full)),
+            item(frame_path(folder, 2), w, h, host_body(w, h, blink=True, full=full))]
+
+
+def speech_bubble(w, h, tail, lines=(), size=20):
+    """A rounded speech bubble filling w x h; tail "left" points at a speaker on the left,
+    "down" at one below and to the left."""
+    if tail == "left":
+        x0, y0, bw, bh = 30, 4, w - 36, h - 14
+        tail_path = "M%d,%d L4,%d L%d,%d Z" % (x0 + 4, bh * 0.45, bh * 0.62, x0 + 4, bh * 0.75)
+    else:
+        x0, y0, bw, bh = 4, 4, w - 10, h - 34
+        tail_path = "M%d,%d L%d,%d L%d,%d Z" % (30, y0 + bh - 4, 12, h - 4, 72, y0 + bh - 4)
+    parts = ['<rect x="%d" y="%d" width="%d" height="%d" rx="26" fill="#000" opacity="0.18"/>'
+             % (x0 + 1, y0 + 4, bw, bh),
+             '<path d="%s" fill="#FFFFFF" stroke="%s" stroke-width="4" stroke-linejoin="round"/>'
+             % (tail_path, PALETTE["ink"]),
+             rounded(x0, y0, bw, bh, 26, "white", stroke_width=4),
+             '<path d="%s" fill="#FFFFFF"/>' % tail_path.replace("L4,", "L12,").replace(
+                 "L12,%d" % (h - 4), "L20,%d" % (h - 14))]
+    for i, line in enumerate(lines):
+        y = y0 + bh / 2 + (i - (len(lines) - 1) / 2) * size * 1.35
+        parts.append(text(x0 + bw / 2, y, line, size, fill="slate"))
+    return "\n".join(parts)
+
+
+# ---- intro ------------------------------------------------------------------------------------
+
+
+def intro():
+    out = host_set("INTRO/IMAGES/HOST", 280, 400, full=True)
+    out.append(item(frame_path("INTRO/IMAGES/BUBBLES", 1), 560, 200,
+                    speech_bubble(560, 200, "left", lines=("Welcome to your new mall!",
+                                                       "Open shops, hire staff and",
+                                                       "keep the shoppers happy."), size=22)))
+    # Streamers at (623, 150) over the entrance.
+    parts = []
+    colours = ["coral", "sun", "mint", "skydeep", "pink", "purple"]
+    for i in range(14):
+        x = 20 + i * 52
+        parts.append('<polygon points="%d,40 %d,40 %d,104" fill="%s" stroke="%s" '
+                     'stroke-width="3" stroke-linejoin="round"/>'
+                     % (x, x + 44, x + 22, colour(colours[i % 6]), PALETTE["ink"]))
+    parts.append('<path d="M4,40 Q380,64 756,40" fill="none" stroke="%s" stroke-width="5"/>'
+                 % PALETTE["ink"])
+    parts.append(plaque(230, 110, 300, 70, PALETTE["sun"], r=30))
+    parts.append(text(380, 142, "Grand opening!", 28, fill="coral", stroke="ink",
+                      stroke_width=5))
+    out.append(item(frame_path("INTRO/IMAGES/STREAMERS", 1), 760, 200, "\n".join(parts)))
+    # Clouds: a 1024-wide strip drawn twice side by side as it drifts.
+    clouds = []
+    for x, y, k in ((90, 90, 1.0), (380, 60, 0.8), (640, 100, 1.1), (900, 70, 0.7)):
+        clouds.append('<path transform="translate(%d,%d) scale(%.2f)" d="M-70,20 a30,30 0 0 1 '
+                      '40,-36 a40,40 0 0 1 70,-4 a30,30 0 0 1 34,40 z" fill="#FFFFFF" '
+                      'stroke="%s" stroke-width="4"/>' % (x, y, k, PALETTE["ink"]))
+    out.append(item(frame_path("INTRO/IMAGES/CLOUDS", 1), 1024, 170, "\n".join(clouds)))
+    # Flags at (112, 269), cycled frame by frame.
+    for f in range(1, 5):
+        wave = [0, 8, 0, -8][f - 1]
+        body = ['<rect x="20" y="10" width="8" height="150" rx="3" fill="%s"/>' % PALETTE["ink"]]
+        for j, base in enumerate(("coral", "skydeep")):
+            y0 = 14 + j * 50
+            body.append('<path d="M28,%d q40,%d 80,0 t80,0 v44 q-40,%d -80,0 t-80,0 z" '
+                        'fill="%s" stroke="%s" stroke-width="3"/>'
+                        % (y0, wave, -wave, colour(base), PALETTE["ink"]))
+        out.append(item(frame_path("INTRO/IMAGES/FLAGS", f), 200, 170, "\n".join(body)))
+    out += button_set("INTRO/IMAGES/BUTTONS/CONTINUE", 200, 60, "Let's go!", "mint", 24)
+    return out
+
+
+# ---- mall map ---------------------------------------------------------------------------------
+
+AREA_POSITIONS = [(540, 229), (725, 185), (749, 354), (842, 532), (638, 612), (504, 451),
+                  (248, 480), (369, 348)]
+AREA_BUTTONS = [(583, 258), (718, 159), (751, 421), (842, 605), (642, 641), (549, 499),
+                (243, 524), (369, 390)]
+AREA_COLOURS = ["coral", "sun", "mint", "skydeep", "pink", "purple", "orange", "teal"]
+AREA_W, AREA_H = 150, 116
+
+
+def area_block(base):
+    b = colour(base)
+    parts = ['<rect x="10" y="22" width="%d" height="%d" rx="12" fill="#000" opacity="0.2"/>'
+             % (AREA_W - 18, AREA_H - 26),
+             rounded(8, 18, AREA_W - 18, AREA_H - 30, 12, light(b, 0.55), stroke_width=3.5),
+             '<path d="M4,30 L%d,6 L%d,30 Z" fill="%s" stroke="%s" stroke-width="3.5" '
+             'stroke-linejoin="round"/>' % (AREA_W / 2, AREA_W - 4, b, PALETTE["ink"])]
+    for i in range(3):
+        parts.append(rounded(20 + i * 40, 44, 30, 26, 6, light(PALETTE["sky"], 0.4),
+                             stroke_width=2.5))
+    parts.append(rounded(AREA_W / 2 - 14, 74, 28, 28, 5, dark(b, 0.1), stroke_width=2.5))
+    return "\n".join(parts)
+
+
+def mall_screen(mode):
+    w, h = 1024, 768
+    parts = ['<rect width="%d" height="%d" fill="%s"/>' % (w, h, light(PALETTE["mint"], 0.35))]
+    for i in range(12):
+        parts.append('<circle cx="%d" cy="%d" r="%d" fill="%s" opacity="0.35"/>'
+                     % ((i * 197) % w, (i * 311) % h, 40 + (i * 13) % 50, PALETTE["mint"]))
+    # Walkways joining the areas in order, and a plaza in the middle.
+    pts = " ".join("%d,%d" % p for p in AREA_POSITIONS + AREA_POSITIONS[:1])
+    parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="46" '
+                 'stroke-linejoin="round"/>' % (pts, PALETTE["ink"]))
+    parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="38" '
+                 'stroke-linejoin="round"/>' % (pts, PALETTE["cream"]))
+    parts.append('<circle cx="600" cy="400" r="62" fill="%s" stroke="%s" stroke-width="5"/>'
+                 % (PALETTE["cream"], PALETTE["ink"]))
+    parts.append('<circle cx="600" cy="400" r="34" fill="%s" stroke="%s" stroke-width="4"/>'
+                 % (PALETTE["sky"], PALETTE["ink"]))
+    # Bottom band with the money plaque (number at (211, 663)) and the buttons at y 720.
+    parts.append('<rect x="0" y="690" width="%d" height="78" fill="%s"/>' % (w, PALETTE["purple"]))
+    parts.append('<rect x="0" y="690" width="%d" height="6" fill="#FFFFFF" opacity="0.35"/>' % w)
+    parts.append(plaque(81, 634, 260, 58, PALETTE["paper"], r=24))
+    if mode == 3:
+        # Sandbox statistics: five lines from (100, 85)-(400, 129), 55 apart.
+        parts.append(plaque(80, 66, 340, 300, PALETTE["paper"], r=26))
+        for i in range(5):
+            parts.append('<rect x="96" y="%d" width="308" height="44" rx="14" fill="%s"/>'
+                         % (85 + 55 * i, PALETTE["cream"]))
+        parts.append(text(870, 60, "Sandbox", 30, fill="white", stroke="ink", stroke_width=5))
+    else:
+        # Career line at (838, 65)-(991, 80).
+        parts.append(plaque(824, 50, 182, 44, PALETTE["paper"], r=18))
+    return "\n".join(parts)
+
+
+def mall():
+    out = [item(frame_path("MALL/IMAGES/SCREENS", m), 1024, 768, mall_screen(m)) for m in (2, 3)]
+    for a, base in enumerate(AREA_COLOURS, start=1):
+        out.append(item(frame_path("MALL/IMAGES/AREAS", a), AREA_W, AREA_H, area_block(base)))
+        ring = rounded(3, 3, AREA_W - 6, AREA_H - 6, 22, "none", stroke="sun", stroke_width=6)
+        out.append(item(frame_path("MALL/IMAGES/HIGHLIGHTS", a), AREA_W, AREA_H,
+                        ring + '\n<rect x="3" y="3" width="%d" height="%d" rx="22" fill="%s" '
+                        'opacity="0.25"/>' % (AREA_W - 6, AREA_H - 6, PALETTE["sun"])))
+        out += button_set("MALL/IMAGES/BUTTONS/AREAS/AREA%d" % a, 110, 40, "Area %d" % a, base,
+                          17)
+    out += host_set("MALL/IMAGES/HOST", 240, 300, full=False)
+    # Bubble at (333, 114): frame 0 empty, frame 1 the copy the talk line is written on, text
+    # area (10, 10)-(410, 76).
+    bubble = speech_bubble(420, 112, "down")
+    out += [item(frame_path("MALL/IMAGES/BUBBLES", f), 420, 112, bubble) for f in (0, 1)]
+    out += button_set("MALL/IMAGES/BUTTONS/MENU", 140, 48, "Menu", "skydeep", 20)
+    out += button_set("MALL/IMAGES/BUTTONS/CONTINUE", 140, 48, "Continue", "mint", 20)
+    return out
+
+
 def generate():
     return (dialogs() + black_layers() + arrows() + glyph_sets() + title() + logo_pieces()
-            + wide_frames())
+            + intro() + mall() + wide_frames())
 
 
 # Items written as JPEG or JPEG-2000 as well as (or instead of) PNG: archive path of the PNG

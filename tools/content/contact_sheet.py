@@ -139,6 +139,37 @@ SCREENS = {
                 ("GAME/IMAGES/DIALOGS/BUTTONS/NO/FRAME4.PNG", 267 + 320, 174 + 366)],
                [(512, 174 + 50, 17, "Start a new career?"),
                 (512, 174 + 200, 15, "Your saved career will be replaced.")]),
+    "intro": ([("INTRO/IMAGES/SCREENS/FRAME1.PNG", 512, 384),
+               ("INTRO/IMAGES/CLOUDS/FRAME1.PNG", 512, 85),
+               ("INTRO/IMAGES/STREAMERS/FRAME1.PNG", 623, 150),
+               ("INTRO/IMAGES/FLAGS/FRAME1.PNG", 112, 269),
+               ("INTRO/IMAGES/HOST/FRAME1.PNG", 148, 580),
+               ("INTRO/IMAGES/BUBBLES/FRAME1.PNG", 618, 613),
+               ("INTRO/IMAGES/BUTTONS/CONTINUE/FRAME1.PNG", 848, 720)], []),
+    "mall-career": ([("MALL/IMAGES/SCREENS/FRAME2.PNG", 512, 384)]
+                    + [("MALL/IMAGES/AREAS/FRAME%d.PNG" % (a + 1), x, y) for a, (x, y) in
+                       enumerate([(540, 229), (725, 185), (749, 354), (842, 532), (638, 612),
+                                  (504, 451), (248, 480), (369, 348)])]
+                    + [("MALL/IMAGES/HIGHLIGHTS/FRAME3.PNG", 749, 354),
+                       ("MALL/IMAGES/HOST/FRAME1.PNG", 150, 242),
+                       ("MALL/IMAGES/HOST/FRAME2.PNG", 150, 242),
+                       ("MALL/IMAGES/BUBBLES/FRAME1.PNG", 333, 114),
+                       ("MALL/IMAGES/BUTTONS/MENU/FRAME1.PNG", 134, 720),
+                       ("MALL/IMAGES/BUTTONS/CONTINUE/FRAME1.PNG", 289, 720)],
+                    [(333, 114 - 13, 19, "On to level 3: the shoppers are waiting!"),
+                     (914, 72, 13, "Level 2 of 50"), (211, 663, 30, "$12,345")]),
+    "mall-sandbox": ([("MALL/IMAGES/SCREENS/FRAME3.PNG", 512, 384)]
+                     + [("MALL/IMAGES/AREAS/FRAME%d.PNG" % (a + 1), x, y) for a, (x, y) in
+                        enumerate([(540, 229), (725, 185), (749, 354), (842, 532), (638, 612),
+                                   (504, 451), (248, 480), (369, 348)])]
+                     + [("MALL/IMAGES/BUTTONS/AREAS/AREA%d/FRAME1.PNG" % (a + 1), x, y)
+                        for a, (x, y) in enumerate([(583, 258), (718, 159), (751, 421),
+                                                    (842, 605), (642, 641), (549, 499),
+                                                    (243, 524), (369, 390)])]
+                     + [("MALL/IMAGES/BUTTONS/MENU/FRAME1.PNG", 211, 720)],
+                     [(250, 107 + 55 * i, 16, t) for i, t in enumerate(
+                         ["3 minutes, 1 second", "Profit: $1,200", "4 employees", "52 sales",
+                          "3 ads"])]),
     "loading": ([("LOADING/SCREENS/LOADING.JPG", 512, 384)], []),
     "logo": ([("LOGO/SCREENS/LOGO.JPG", 512, 384), ("LOGO/IMAGES/BALL/FRAME5.PNG", 609, 398),
               ("LOGO/IMAGES/STAR/FRAME0.PNG", 392, 285),
