@@ -529,7 +529,7 @@ def frame_picture(base):
                    mask)
     b = colour(base)
     parts = ['<g mask="url(#hole)">', '<rect width="%d" height="%d" fill="%s"/>' % (w, h, b)]
-    for i in range(0, 40):
+    for i in range(0, 62):  # diagonal stripes; the skew lifts them by up to 500 px
         y = i * 24 - 40
         parts.append('<rect x="0" y="%d" width="%d" height="10" fill="%s" opacity="0.5" '
                      'transform="skewY(-20)"/>' % (y, w, light(b, 0.3)))

@@ -42,13 +42,35 @@ def image_sets(root):
     return {k: sorted(v) for k, v in sorted(sets.items())}
 
 
+DECODED = {}
+
+
+def decoded_png(path):
+    """A PNG copy of a JPEG-2000 item when OpenJPEG's opj_decompress is at hand (it is only
+    a review aid; without it the sheet shows a placeholder)."""
+    if path in DECODED:
+        return DECODED[path]
+    tool, out = shutil.which("opj_decompress"), None
+    if tool:
+        import tempfile
+        fd, out = tempfile.mkstemp(suffix=".png")
+        os.close(fd)
+        if subprocess.run([tool, "-i", path, "-o", out], capture_output=True).returncode:
+            os.remove(out)
+            out = None
+    DECODED[path] = out
+    return out
+
+
 def thumb(path, ext, x, y, w, h, scale):
     tw, th = w * scale, h * scale
     out = ['<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="url(#check)" '
            'stroke="#999" stroke-width="1"/>' % (x, y, tw, th)]
-    if ext in MIME:
-        with open(path, "rb") as f:
+    png = decoded_png(path) if ext == "JP2" else None
+    if ext in MIME or png:
+        with open(png or path, "rb") as f:
             data = base64.b64encode(f.read()).decode()
+        ext = "PNG" if png else ext
         out.append('<image x="%.1f" y="%.1f" width="%.1f" height="%.1f" '
                    'preserveAspectRatio="none" href="data:%s;base64,%s"/>'
                    % (x, y, tw, th, MIME[ext], data))
@@ -241,6 +263,9 @@ def main():
             f.write(svg)
         subprocess.run([rsvg, "-o", svg_path[:-4] + ".png", svg_path], check=True)
         os.remove(svg_path)
+    for png in DECODED.values():
+        if png:
+            os.remove(png)
     print("contact_sheet: %d pages and %d screens in %s" % (len(pages), len(SCREENS), out_dir))
     return 0
 
