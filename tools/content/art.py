@@ -29,16 +29,26 @@ def item(rel, width, height, body, defs="", source=SOURCE):
 BUTTON_STATES = (1, 2, 3, 4)
 
 
+def state_fill(base, state, pressed=0.18, lit=0.22):
+    """The fill of a control in a button state: darker pressed, grey disabled, lighter lit."""
+    base = colour(base)
+    return {1: base, 2: dark(base, pressed), 3: PALETTE["grey"], 4: light(base, lit)}[state]
+
+
+def state_frames(folder, w, h, draw, states=BUTTON_STATES):
+    """One frame per button state, each drawn by draw(state) as a list of SVG pieces."""
+    return [item(frame_path(folder, s), w, h, "\n".join(draw(s))) for s in states]
+
+
 def button_body(w, h, label, base, size, state, icon=None):
     pad = 3
     bw, bh = w - 2 * pad, h - 2 * pad - 4
-    fill, ink, dy, glow = base, "white", 0, ""
+    fill, ink, dy, glow = state_fill(base, state), "white", 0, ""
     if state == 2:
-        fill, dy = dark(base, 0.18), 3
+        dy = 3
     elif state == 3:
-        fill, ink = PALETTE["grey"], light(PALETTE["ink"], 0.45)
+        ink = light(PALETTE["ink"], 0.45)
     elif state == 4:
-        fill = light(base, 0.22)
         glow = rounded(pad - 2, pad - 2, bw + 4, bh + 4, bh * 0.3 + 2, "none", stroke="sun",
                        stroke_width=4)
     parts = [plaque(pad, pad + dy, bw, bh, fill, r=bh * 0.3, shadow=(state != 2))]
@@ -102,36 +112,26 @@ def title_button(name, label, base, w, h, size):
 def profiles_button():
     # Sits under the welcome line (centred on (627, 47), 400 x 44): a name plaque whose lower
     # band is the clickable "change player" tab.
-    w, h = 420, 92
-    out = []
-    for s in BUTTON_STATES:
-        base = {1: PALETTE["skydeep"], 2: dark(PALETTE["skydeep"], 0.15),
-                3: PALETTE["grey"], 4: light(PALETTE["skydeep"], 0.2)}[s]
+    def draw(s):
         dy = 2 if s == 2 else 0
-        body = [plaque(4, 2, w - 8, 50, PALETTE["paper"], r=18),
-                plaque(110, 48 + dy, 200, 34, base, r=14, shadow=(s != 2)),
+        body = [plaque(4, 2, 412, 50, PALETTE["paper"], r=18),
+                plaque(110, 48 + dy, 200, 34, state_fill("skydeep", s, 0.15, 0.2), r=14,
+                       shadow=(s != 2)),
                 text(210, 65 + dy, "Change player", 16, fill="white", stroke="ink",
                      stroke_width=3.5)]
         if s == 4:
             body.append(rounded(107, 45, 206, 40, 16, "none", stroke="sun", stroke_width=4))
-        out.append(item(frame_path("TITLE/IMAGES/BUTTONS/PROFILES", s), w, h, "\n".join(body)))
-    return out
-
+        return body
+    return state_frames("TITLE/IMAGES/BUTTONS/PROFILES", 420, 92, draw)
 
 def maker_badge():
     # "TITLE_BUTTONS_PYMORA": the maker's badge at (923, 707); also shown as a plain sprite.
-    w, h = 170, 84
-    out = []
-    for s in BUTTON_STATES:
-        fill = {1: "purple", 2: dark(PALETTE["purple"], 0.15), 3: "grey",
-                4: light(PALETTE["purple"], 0.2)}[s]
-        body = [plaque(4, 4, w - 8, h - 12, colour(fill), r=26),
-                star(34, h / 2 - 4, 20, 9, "sun", stroke_width=2.5),
-                text(104, h / 2 - 12, "a game by", 12, fill="cream", weight="normal"),
-                text(104, h / 2 + 8, "Pymora", 24, fill="white", stroke="ink", stroke_width=4)]
-        out.append(item(frame_path("TITLE/IMAGES/BUTTONS/PYMORA", s), w, h, "\n".join(body)))
-    return out
-
+    def draw(s):
+        return [plaque(4, 4, 162, 72, state_fill("purple", s, 0.15, 0.2), r=26),
+                star(34, 38, 20, 9, "sun", stroke_width=2.5),
+                text(104, 30, "a game by", 12, fill="cream", weight="normal"),
+                text(104, 50, "Pymora", 24, fill="white", stroke="ink", stroke_width=4)]
+    return state_frames("TITLE/IMAGES/BUTTONS/PYMORA", 170, 84, draw)
 
 # ---- dialog panes -----------------------------------------------------------------------------
 # Frame 0 is the clean pane, frame 1 its working copy (same size, drawn over at run time).
@@ -191,19 +191,19 @@ def help_panes():
     return out
 
 
-def header_image(folder, w, h, label, accent):
-    body = [plaque(4, 4, w - 8, h - 12, colour(accent), r=(h - 12) / 2),
-            text(w / 2, (h - 8) / 2, label, h * 0.38, fill="white", stroke="ink",
-                 stroke_width=h * 0.08)]
+def badge(folder, w, h, label, fill, size=None, ink="white", r=None):
+    """A one-frame label plaque: the picture is frame 1 of the set in folder."""
+    size = h * 0.38 if size is None else size
+    body = [plaque(4, 4, w - 8, h - 12, colour(fill), r=(h - 12) / 2 if r is None else r),
+            text(w / 2, (h - 8) / 2, label, size, fill=ink, stroke="ink",
+                 stroke_width=size * 0.16)]
     return [item(frame_path(folder, 1), w, h, "\n".join(body))]
 
 
 def logo_header():
     # "GAME_DIALOGS_HEADERS_LOGO": the game's name, drawn at (245, 81) on message panes.
-    w, h = 300, 76
-    body = [plaque(4, 4, w - 8, h - 12, PALETTE["sun"], r=30),
-            text(w / 2, 33, "Vendaro!", 40, fill="coral", stroke="ink", stroke_width=6)]
-    return [item(frame_path("GAME/IMAGES/DIALOGS/HEADERS/LOGO", 1), w, h, "\n".join(body))]
+    return badge("GAME/IMAGES/DIALOGS/HEADERS/LOGO", 300, 76, "Vendaro!", "sun", 40, "coral",
+                 r=30)
 
 
 def edit_box():
@@ -216,31 +216,23 @@ def edit_box():
 
 
 def check_boxes():
-    w = h = 40
-    out = []
-    for s in BUTTON_STATES:
+    def draw(s):
         fill = {1: "white", 2: "white", 3: "grey", 4: light(PALETTE["sun"], 0.5)}[s]
         body = [plaque(3, 3, 32, 32, colour(fill), r=9)]
         if s == 2:
             body.append('<path d="M10,19 l7,8 l14,-17" fill="none" stroke="%s" '
                         'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'
                         % PALETTE["leaf"])
-        out.append(item(frame_path("GAME/IMAGES/DIALOGS/CHECKBOXES", s), w, h, "\n".join(body)))
-    return out
+        return body
+    return state_frames("GAME/IMAGES/DIALOGS/CHECKBOXES", 40, 40, draw)
 
 
 def slider_knobs():
-    w, h = 28, 40
-    out = []
-    for s in BUTTON_STATES:
-        fill = {1: "orange", 2: dark(PALETTE["orange"], 0.15), 3: "grey",
-                4: light(PALETTE["orange"], 0.25)}[s]
-        body = [plaque(3, 2, 22, 34, colour(fill), r=8),
+    def draw(s):
+        return [plaque(3, 2, 22, 34, state_fill("orange", s, 0.15, 0.25), r=8),
                 '<path d="M10,13 v12 M14,13 v12 M18,13 v12" stroke="%s" stroke-width="2"/>'
                 % PALETTE["ink"]]
-        out.append(item(frame_path("GAME/IMAGES/DIALOGS/SLIDERS", s), w, h, "\n".join(body)))
-    return out
-
+    return state_frames("GAME/IMAGES/DIALOGS/SLIDERS", 28, 40, draw)
 
 def user_buttons():
     # Profile rows of the player list: the name is written over frames 1, 2 and 4 at run time.
@@ -282,10 +274,10 @@ def dialogs():
     out += pane_set("DIALOGS/EMAILCAPTURE/IMAGES/PANES", 490, 420, "mint", "Stay in touch")
     out += pane_set("DIALOGS/TELLFRIEND/IMAGES/PANES", 490, 420, "pink", "Tell a friend")
     out += logo_header()
-    out += header_image("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 440, 70, "Quit the game?",
-                        "coral")
-    out += header_image("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 440, 70, "Delete player?",
-                        "coral")
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 440, 70, "Quit the game?",
+                 "coral")
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 440, 70, "Delete player?",
+                 "coral")
     out += edit_box() + check_boxes() + slider_knobs() + user_buttons()
     return out
 
@@ -466,10 +458,7 @@ def title_shelf():
 
 
 def title_logo2():
-    w, h = 180, 100
-    body = [plaque(4, 4, w - 8, h - 12, PALETTE["teal"], r=24),
-            text(w / 2, 44, "partner", 26, fill="white", stroke="ink", stroke_width=5)]
-    return [item(frame_path("TITLE/IMAGES/LOGO2", 1), w, h, "\n".join(body))]
+    return badge("TITLE/IMAGES/LOGO2", 180, 100, "partner", "teal", 26, r=24)
 
 
 def title():
