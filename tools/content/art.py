@@ -254,6 +254,25 @@ def help_page_text(w, title, body):
     return "\n".join(parts)
 
 
+def shops_help():
+    """The shops help: a row of shop kinds and what a shop needs, painted into the pane."""
+    parts = [text(360, 134, "Every kind of shop draws its own shoppers.", 20, fill="slate",
+                  weight="normal")]
+    for i, kind in enumerate((0, 2, 4, 9)):
+        name, base, icon = SHOP_KINDS[kind]
+        parts.append('<g transform="translate(%d,160) scale(0.5)">%s</g>'
+                     % (48 + i * 162, shop_picture(name, base, icon, 1 + i % 3)))
+    tips = ["Keep it stocked: an empty shop sells nothing.",
+            "Staff it: cashiers keep the line moving.",
+            "Price it: cheap draws crowds, dear earns more.",
+            "Advertise it when it is ready for a rush."]
+    for i, tip in enumerate(tips):
+        parts.append(star(70, 312 + i * 36, 11, 5, "sun", stroke_width=2))
+        parts.append(text(92, 312 + i * 36, tip, 19, fill="slate", weight="normal",
+                          anchor="start"))
+    return "\n".join(parts)
+
+
 def help_panes():
     # Frame 0 is the working copy shown; the pages load on demand (-IL names).
     w, h = 720, 560
@@ -347,7 +366,8 @@ def dialogs():
     out += options_pane()
     out += userlist_pane()
     out += help_panes()
-    out += pane_set("DIALOGS/HELPSHOPS/IMAGES/PANES", 720, 560, "orange", "Shops")
+    out += pane_set("DIALOGS/HELPSHOPS/IMAGES/PANES", 720, 560, "orange", "Shops",
+                    extra=shops_help())
     out += pane_set("DIALOGS/EMAILCAPTURE/IMAGES/PANES", 490, 420, "mint", "Stay in touch")
     out += pane_set("DIALOGS/TELLFRIEND/IMAGES/PANES", 490, 420, "pink", "Tell a friend")
     out += logo_header()
