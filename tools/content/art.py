@@ -392,22 +392,27 @@ def black_layers():
 
 
 # ---- pop-up arrows ----------------------------------------------------------------------------
-# "GAME_POPUPS_ARROWS_<COLOUR>_DIR<n>": direction 1 up, 2 down, 3 left, 4 right.
+# "GAME_POPUPS_ARROWS_DIR<n>" and "GAME_POPUPS_ARROWS_RED_DIR<n>": n is a keypad direction
+# (2 down, 8 up, 4 left, 6 right, 1, 3, 7, 9 the diagonals); frames 1..4 pulse as the arrow's
+# cycling ani plays them.
 
-ARROW_DIRS = {1: 180, 2: 0, 3: 90, 4: -90}
+ARROW_DIRS = {2: 0, 8: 180, 4: 90, 6: -90, 1: 45, 3: -45, 7: 135, 9: -135}
+ARROW_PULSE = [(1.0, 0.0), (1.05, 0.1), (1.1, 0.2), (1.05, 0.1)]
 
 
 def arrows():
     out = []
-    for name, base in (("RED", "coral"),):
+    for folder, base in (("GAME/IMAGES/POPUPS/ARROWS", "sun"), ("GAME/IMAGES/POPUPS/ARROWS/RED",
+                                                                 "coral")):
         for d, angle in ARROW_DIRS.items():
-            body = ('<g transform="rotate(%d 40 40)"><polygon points="40,74 12,40 28,40 28,6 '
-                    '52,6 52,40 68,40" fill="%s" stroke="%s" stroke-width="4" '
-                    'stroke-linejoin="round"/><rect x="33" y="10" width="8" height="28" '
-                    'rx="4" fill="#FFF" opacity="0.45"/></g>' % (angle, colour(base),
-                                                                 PALETTE["ink"]))
-            out.append(item(frame_path("GAME/IMAGES/POPUPS/ARROWS/%s/DIR%d" % (name, d), 1), 80,
-                            80, body))
+            for f, (scale, lift) in enumerate(ARROW_PULSE, start=1):
+                body = ('<g transform="rotate(%d 40 40) translate(40 40) scale(%.2f) '
+                        'translate(-40 -40)"><polygon points="40,74 12,40 28,40 28,6 52,6 52,40 '
+                        '68,40" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>'
+                        '<rect x="33" y="10" width="8" height="28" rx="4" fill="#FFF" '
+                        'opacity="0.45"/></g>' % (angle, scale, light(colour(base), lift),
+                                                  PALETTE["ink"]))
+                out.append(item(frame_path("%s/DIR%d" % (folder, d), f), 80, 80, body))
     return out
 
 
