@@ -263,17 +263,27 @@ CDirectSoundBuffer* CDirectSoundMgr::CreateBufferFromPcm(const WAVEFORMATEX* pFo
 }
 
 void CDirectSoundMgr::ReleaseBuffer(CDirectSoundBuffer* pBuffer) {
-  if (!pBuffer) {
-    return;
-  }
-  for (CDirectSoundBufferInst* pInst : pBuffer->GetInstances()) {
-    RemoveEffects(pInst, -1);
-  }
+  // Only buffers of this manager are touched (one released by Term is already gone).
   auto it = std::find_if(m_Buffers.begin(), m_Buffers.end(),
                          [pBuffer](const std::unique_ptr<CDirectSoundBuffer>& p) { return p.get() == pBuffer; });
-  if (it != m_Buffers.end()) {
-    m_Buffers.erase(it);
+  if (!pBuffer || it == m_Buffers.end()) {
+    return;
   }
+  // A sound released while it plays or fades is stopped first, and its effects go with it.
+  size_t nEffects = m_Effects.size();
+  bool bPlaying = false;
+  for (CDirectSoundBufferInst* pInst : pBuffer->GetInstances()) {
+    RemoveEffects(pInst, -1);
+    if (m_bStarted && pInst->IsPlaying()) {
+      pInst->Stop();
+      bPlaying = true;
+    }
+  }
+  if (bPlaying || nEffects != m_Effects.size()) {
+    g_Log.Printf("CDirectSoundMgr::ReleaseBuffer: the sound was still %s; stopped\n",
+                 nEffects != m_Effects.size() ? "fading" : "playing");
+  }
+  m_Buffers.erase(it);
 }
 
 bool CDirectSoundMgr::EnsurePrimary() {

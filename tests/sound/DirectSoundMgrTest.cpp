@@ -166,6 +166,7 @@ TEST_F(DirectSoundMgrTest, ReleasingAFadingOrPlayingBufferEndsItsEffects) {
   for (CDirectSoundBufferInst* pInst : p->GetInstances()) pInst->FadeVolume(0, 1000, TRUE);
   EXPECT_EQ(m_mgr.GetEffectCount(), 2u);
   m_mgr.ReleaseBuffer(p);
+  EXPECT_NE(m_log.Text().find("still fading; stopped"), std::string::npos);
   EXPECT_EQ(m_mgr.GetEffectCount(), 0u);
   EXPECT_FALSE(m_mgr.HasBuffers());
   m_clock->Advance(500);
