@@ -52,11 +52,7 @@ bool ClassInUse(const std::string& name) {
 }
 
 MSG MakeMsg(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  MSG m{};
-  m.hwnd = hWnd;
-  m.message = uMsg;
-  m.wParam = wParam;
-  m.lParam = lParam;
+  MSG m = QelMakeMsg(hWnd, uMsg, wParam, lParam);
   m.time = timeGetTime();
   return m;
 }
@@ -174,11 +170,13 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
   int py = (y == CW_USEDEFAULT) ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if ((dwStyle & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-  if (dwStyle & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   // A topmost popup over the whole screen is the full-screen window: the desktop's own mode.
+  // Any other window may be resized by the user; the display surface lays the game out again.
   if ((dwStyle & WS_POPUP) && (dwExStyle & WS_EX_TOPMOST) && x == 0 && y == 0 &&
       w >= GetSystemMetrics(SM_CXSCREEN) && h >= GetSystemMetrics(SM_CYSCREEN)) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else {
+    flags |= SDL_WINDOW_RESIZABLE;
   }
 
   auto pWnd = std::make_unique<QelWindow>();
