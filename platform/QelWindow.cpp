@@ -21,9 +21,11 @@ struct QelClass {
   std::string name;
 };
 
-// Main thread only: classes and windows.
+// Main thread only: classes and windows. Other threads only post, which asks IsWindow, so the
+// window list changes and that test take a lock.
 std::vector<QelClass> g_classes;
 std::vector<std::unique_ptr<QelWindow>> g_windows;
+std::mutex g_windowsLock;
 bool g_bAppActive = false;
 
 // The queue may be posted to from any thread.
@@ -64,6 +66,13 @@ void DeliverInput(const MSG& in) {
   QelNoteKeyMessage(true, m);
   std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.push_back(m);
+}
+
+bool IsWindowLocked(HWND hWnd) {
+  for (const auto& w : g_windows) {
+    if (w.get() == hWnd) return true;
+  }
+  return false;
 }
 
 bool Matches(const MSG& m, HWND hWnd, UINT wMin, UINT wMax) {
@@ -190,7 +199,10 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
     return nullptr;
   }
   HWND hWnd = pWnd.get();
-  g_windows.push_back(std::move(pWnd));
+  {
+    std::lock_guard<std::mutex> lock(g_windowsLock);
+    g_windows.push_back(std::move(pWnd));
+  }
 
   CREATESTRUCTA cs{};
   cs.lpCreateParams = lpParam;
@@ -253,26 +265,29 @@ BOOL DestroyWindow(HWND hWnd) {
   if (!IsWindow(hWnd) || hWnd->bDestroying) return FALSE;
   hWnd->bDestroying = true;
   SendMessageA(hWnd, WM_DESTROY, 0, 0);
+  std::unique_ptr<QelWindow> pGone;
+  {
+    std::lock_guard<std::mutex> lock(g_windowsLock);
+    auto it = std::find_if(g_windows.begin(), g_windows.end(), [hWnd](const auto& p) { return p.get() == hWnd; });
+    if (it != g_windows.end()) {
+      pGone = std::move(*it);
+      g_windows.erase(it);
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(g_queueLock);
     g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(), [hWnd](const MSG& m) { return m.hwnd == hWnd; }),
                   g_queue.end());
   }
-  auto it = std::find_if(g_windows.begin(), g_windows.end(), [hWnd](const auto& p) { return p.get() == hWnd; });
-  if (it != g_windows.end()) {
-    if ((*it)->pSdl) SDL_DestroyWindow((*it)->pSdl);
-    g_windows.erase(it);
-  }
+  if (pGone && pGone->pSdl) SDL_DestroyWindow(pGone->pSdl);
   if (g_windows.empty()) g_bAppActive = false;
   return TRUE;
 }
 
 BOOL IsWindow(HWND hWnd) {
   if (!hWnd) return FALSE;
-  for (const auto& w : g_windows) {
-    if (w.get() == hWnd) return TRUE;
-  }
-  return FALSE;
+  std::lock_guard<std::mutex> lock(g_windowsLock);
+  return IsWindowLocked(hWnd);
 }
 
 LRESULT DefWindowProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -337,7 +352,10 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, 
 }
 
 BOOL PostMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (hWnd && !IsWindow(hWnd)) return FALSE;
+  // The window test and the post are one step, so a window being destroyed takes every message
+  // posted to it along.
+  std::lock_guard<std::mutex> windowsLock(g_windowsLock);
+  if (hWnd && !IsWindowLocked(hWnd)) return FALSE;
   std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.push_back(MakeMsg(hWnd, uMsg, wParam, lParam));
   return TRUE;
