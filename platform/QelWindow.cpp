@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QelClock.h"
@@ -35,8 +36,22 @@ bool g_bQuit = false;
 int g_nQuitCode = 0;
 
 IQelMessageSource* g_pSource = nullptr;
+// The thread that runs the windows (SDL's events are read there only).
+std::thread::id g_windowThread;
+bool g_bCollecting = false;
 
 IQelMessageSource& Source() { return g_pSource ? *g_pSource : *QelSdlMessageSource(); }
+
+void DeliverInput(const MSG& in);
+
+// Takes in the input that has arrived, so that it comes before anything posted after it.
+// A script step that posts while being played does not play further steps first.
+void CollectInput(bool bQueueEmpty) {
+  if (g_bCollecting) return;
+  g_bCollecting = true;
+  Source().Collect(&DeliverInput, bQueueEmpty);
+  g_bCollecting = false;
+}
 
 QelClass* FindClass(const char* pName) {
   if (!pName) return nullptr;
@@ -115,6 +130,7 @@ VideoHold g_video;
 bool QelEnsureVideo() {
   if (!g_video.bTried) {
     g_video.bTried = true;
+    g_windowThread = std::this_thread::get_id();
     // Closing the last window is a WM_CLOSE of that window, not a second quit request.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     g_video.bOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -326,7 +342,7 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, 
     std::lock_guard<std::mutex> lock(g_queueLock);
     bEmpty = g_queue.empty();
   }
-  Source().Collect(&DeliverInput, bEmpty);
+  CollectInput(bEmpty);
   MSG found{};
   bool bFound = false;
   {
@@ -352,6 +368,8 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, 
 }
 
 BOOL PostMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // Never an idle step of a script: this is not a peek.
+  if (std::this_thread::get_id() == g_windowThread) CollectInput(false);
   // The window test and the post are one step, so a window being destroyed takes every message
   // posted to it along.
   std::lock_guard<std::mutex> windowsLock(g_windowsLock);
