@@ -20,11 +20,12 @@ namespace {
 struct QelClass {
   WNDCLASSA wc;
   std::string name;
+  ATOM atom;
 };
 
 // Main thread only: classes and windows. Other threads only post, which asks IsWindow, so the
 // window list changes and that test take a lock.
-std::vector<QelClass> g_classes;
+std::deque<QelClass> g_classes;  // a deque: classes never move, so wc keeps pointing at name
 std::vector<std::unique_ptr<QelWindow>> g_windows;
 std::mutex g_windowsLock;
 bool g_bAppActive = false;
@@ -115,7 +116,7 @@ bool IsActivatingShow(int nCmdShow) {
   return nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE || nCmdShow == SW_MAXIMIZE;
 }
 
-// The video subsystem stays open once started; it closes at exit after the cursors go.
+// The video subsystem stays open once started and closes at exit (SDL frees the cursors then).
 struct VideoHold {
   bool bTried = false;
   bool bOpen = false;
@@ -172,14 +173,11 @@ ATOM RegisterClassA(const WNDCLASSA* pClass) {
     if (ClassInUse(pOld->name)) return 0;
     pOld->wc = *pClass;
     pOld->wc.lpszClassName = pOld->name.c_str();
-    return static_cast<ATOM>(0xC000 + (pOld - g_classes.data()));
+    return pOld->atom;
   }
-  QelClass c;
-  c.wc = *pClass;
-  c.name = pClass->lpszClassName;
-  g_classes.push_back(c);
+  g_classes.push_back(QelClass{*pClass, pClass->lpszClassName, static_cast<ATOM>(0xC000 + g_classes.size())});
   g_classes.back().wc.lpszClassName = g_classes.back().name.c_str();
-  return static_cast<ATOM>(0xC000 + g_classes.size() - 1);
+  return g_classes.back().atom;
 }
 
 HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWindowName, DWORD dwStyle, int x,

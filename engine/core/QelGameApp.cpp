@@ -48,6 +48,11 @@ bool CQelGameApp::Create(const QelGameAppDesc* pDesc, const WNDCLASSA* pWndClass
     g_Log.Printf("CQelGameApp::Create - no descriptor, or one of another version\n");
     return false;
   }
+  if (m_pWnd || m_pMgr) {
+    // A second start would lose the first window and manager.
+    g_Log.Printf("CQelGameApp::Create - already created\n");
+    return false;
+  }
   if (pWndClass && (!pWndClass->lpszClassName || !pWndClass->lpszClassName[0])) {
     g_Log.Printf("CQelGameApp::Create - the window class has no name\n");
     return false;

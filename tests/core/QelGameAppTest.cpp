@@ -43,6 +43,8 @@ TEST_F(GameAppCreate, DescriptorVersionNamesAndInstance) {
   EXPECT_TRUE(IsWindow(Hwnd()));
   EXPECT_TRUE(m_app.IsActive());  // showing the window activated the application
   EXPECT_TRUE(m_app.GetMgr()->IsInit());
+  EXPECT_FALSE(m_app.Create(&d));  // started already
+  EXPECT_TRUE(IsWindow(Hwnd()));
   // Only one main window at a time.
   testapp::RecWnd second;
   EXPECT_FALSE(second.Create(&m_app.GetCreateParams(), &m_app, SW_SHOWNORMAL));

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  g_Log.Open(nullptr, false, false);
+  g_Log.Open("/dev/stderr", true, false);  // the framework's log lines
   static int s_instance;
   CDemoApp app;
   if (!app.CreateFromArgs(&s_instance, "Window demo", "WINDEMO", "",
