@@ -4,8 +4,11 @@
 
 #include <cmath>
 
+#include <SDL.h>
+
 #include "QelD3D9.h"
 #include "QelD3DX.h"
+#include "QelWindowImpl.h"
 #include "RenderTestSupport.h"
 
 namespace {
@@ -126,6 +129,56 @@ TEST_F(D3DDeviceTest, ColorFillWritesAnExclusiveRectangleOfARenderTarget) {
   EXPECT_EQ(image.At(3, 5), 0xFF000000u);
   pSurface->Release();
   pTarget->Release();
+}
+
+TEST_F(D3DDeviceTest, RendererResetEventsMakeTheDeviceNotReset) {
+  IDirect3DTexture9 *pTex = nullptr;
+  ASSERT_EQ(D3DXCreateTexture(pDevice, 4, 4, 1, 0, D3DFMT_A8R8G8B8,
+                              D3DPOOL_MANAGED, &pTex),
+            S_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(pTex->LockRect(0, &locked, nullptr, 0), S_OK);
+  static_cast<uint32_t *>(locked.pBits)[0] = 0xFF336699u;
+  pTex->UnlockRect(0);
+  for (Uint32 type :
+       {Uint32(SDL_RENDER_TARGETS_RESET), Uint32(SDL_RENDER_DEVICE_RESET)}) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+    EXPECT_EQ(pDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    ASSERT_EQ(pDevice->Reset(&params), S_OK);
+    EXPECT_EQ(pDevice->TestCooperativeLevel(), S_OK);
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // After the renderer lost everything, the managed texture was uploaded again
+  // from its copy.
+  ID3DXSprite *pSprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(pDevice, &pSprite), S_OK);
+  ASSERT_EQ(pDevice->BeginScene(), S_OK);
+  ASSERT_EQ(pSprite->Begin(0), S_OK); // screen space, no blending
+  EXPECT_EQ(pSprite->Draw(pTex, nullptr, nullptr, nullptr, 0xFFFFFFFFu), S_OK);
+  pSprite->End();
+  pDevice->EndScene();
+  EXPECT_EQ(ReadBackBuffer(pDevice).At(0, 0), 0xFF336699u);
+  pSprite->Release();
+  pTex->Release();
+}
+
+TEST_F(D3DDeviceTest, ResetSwitchesTheWindowToDesktopFullScreenAndBack) {
+  SDL_Window *pSdl = QelWindowSdl(window.Get());
+  D3DPRESENT_PARAMETERS full = params;
+  full.Windowed = FALSE;
+  full.BackBufferFormat = D3DFMT_X8R8G8B8;
+  ASSERT_EQ(pDevice->Reset(&full), S_OK);
+  EXPECT_EQ(SDL_GetWindowFlags(pSdl) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+            Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  EXPECT_FALSE(QelD3DTest::IsWindowed(pDevice));
+  EXPECT_EQ(ReadBackBuffer(pDevice).width,
+            64); // the back buffer keeps its size; Present scales it
+  ASSERT_EQ(pDevice->Reset(&params), S_OK);
+  EXPECT_EQ(SDL_GetWindowFlags(pSdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  EXPECT_EQ(pDevice->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(QelD3DTest::PresentCount(pDevice), 1u);
 }
 
 TEST(D3DXMath, ScaleRotateTranslateComposeInRowVectorOrder) {
