@@ -6,37 +6,19 @@
 #include <memory>
 
 #include "QelD3DMgr.h"
+#include "RenderTestTextures.h"
 
 namespace {
 
-std::unique_ptr<CQelD3DTexture> Filled(CQelD3DMgr &mgr, int w, int h,
-                                       bool bHasAlpha,
-                                       uint32_t (*fn)(int, int)) {
-  std::unique_ptr<CQelD3DTexture> pTex(
-      mgr.CreateTexture(w, h, bHasAlpha, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-  D3DLOCKED_RECT locked;
-  if (!pTex || !pTex->LockRect(&locked, nullptr, 0))
-    return nullptr;
-  for (int y = 0; y < h; ++y) {
-    auto *pRow = reinterpret_cast<uint32_t *>(
-        static_cast<uint8_t *>(locked.pBits) + y * locked.Pitch);
-    for (int x = 0; x < w; ++x)
-      pRow[x] = fn(x, y);
-  }
-  pTex->UnlockRect();
-  return pTex;
-}
-
-void BM_RenderFrame300Sprites(benchmark::State &state) {
+void BM_RenderFrame300Sprites(benchmark::State& state) {
   CQelD3DMgr mgr;
   if (!mgr.Init(nullptr, 1024, 768, false, 0)) {
     state.SkipWithError("no device");
     return;
   }
-  auto pBackground = Filled(mgr, 1024, 768, false, [](int x, int y) {
-    return 0xFF000000u | uint32_t(x ^ y) * 0x010101u;
-  });
-  auto pSprite = Filled(mgr, 64, 64, true, [](int x, int y) {
+  auto pBackground =
+      MakeTexture(mgr, 1024, 768, false, [](int x, int y) { return 0xFF000000u | uint32_t(x ^ y) * 0x010101u; });
+  auto pSprite = MakeTexture(mgr, 64, 64, true, [](int x, int y) {
     float d = std::hypot(x - 31.5f, y - 31.5f);
     uint32_t a = d < 30 ? 255u : d < 32 ? 128u : 0u;
     return a << 24 | 0x00FF8040u;
@@ -58,4 +40,4 @@ void BM_RenderFrame300Sprites(benchmark::State &state) {
 }
 BENCHMARK(BM_RenderFrame300Sprites)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

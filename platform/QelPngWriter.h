@@ -6,5 +6,4 @@
 
 // nPitchPixels is the distance between rows in pixels. The file is replaced
 // atomically. False for bad sizes or when encoding or writing fails.
-bool QelWritePng(const char *pPath, const uint32_t *pPixels, int nWidth,
-                 int nHeight, int nPitchPixels);
+bool QelWritePng(const char* pPath, const uint32_t* pPixels, int nWidth, int nHeight, int nPitchPixels);

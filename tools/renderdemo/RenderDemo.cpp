@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "QelD3DMgr.h"
 #include "QelPngWriter.h"
 #include "QelScreenMgr.h"
+#include "RenderTestTextures.h"
 
 namespace {
 
@@ -24,24 +24,6 @@ uint32_t Argb(int a, int r, int g, int b) {
   return c(a) << 24 | c(r) << 16 | c(g) << 8 | c(b);
 }
 
-std::unique_ptr<CQelD3DTexture>
-Paint(CQelD3DMgr &mgr, int w, int h, bool bHasAlpha,
-      const std::function<uint32_t(int, int)> &fn) {
-  std::unique_ptr<CQelD3DTexture> pTex(
-      mgr.CreateTexture(w, h, bHasAlpha, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
-  D3DLOCKED_RECT locked;
-  if (!pTex || !pTex->LockRect(&locked, nullptr, 0))
-    return nullptr;
-  for (int y = 0; y < h; ++y) {
-    auto *pRow = reinterpret_cast<uint32_t *>(
-        static_cast<uint8_t *>(locked.pBits) + y * locked.Pitch);
-    for (int x = 0; x < w; ++x)
-      pRow[x] = fn(x, y);
-  }
-  pTex->UnlockRect();
-  return pTex;
-}
-
 // Sky above, a tiled floor below.
 uint32_t Background(int x, int y) {
   if (y < 420) {
@@ -50,8 +32,7 @@ uint32_t Background(int x, int y) {
   }
   bool bLight = ((x / 64) + ((y - 420) / 48)) % 2 == 0;
   int shade = (y - 420) / 6;
-  return bLight ? Argb(255, 205 - shade, 175 - shade, 130 - shade)
-                : Argb(255, 160 - shade, 120 - shade, 85 - shade);
+  return bLight ? Argb(255, 205 - shade, 175 - shade, 130 - shade) : Argb(255, 160 - shade, 120 - shade, 85 - shade);
 }
 
 // A white disc with a soft edge, for tinting.
@@ -67,16 +48,14 @@ uint32_t Panel(int x, int y) {
   const int w = 320, h = 180, r = 24;
   int cx = std::clamp(x, r, w - 1 - r), cy = std::clamp(y, r, h - 1 - r);
   float d = std::hypot(float(x - cx), float(y - cy));
-  if (d > r)
-    return 0;
+  if (d > r) return 0;
   bool bBorder = d > r - 6 || x < 6 || y < 6 || x >= w - 6 || y >= h - 6;
   return bBorder ? Argb(255, 60, 40, 90) : Argb(255, 245, 240, 255);
 }
 
 // A striped banner with an outline, to show rotation and scaling.
 uint32_t Banner(int x, int y) {
-  if (x < 3 || y < 3 || x >= 157 || y >= 57)
-    return Argb(255, 40, 20, 10);
+  if (x < 3 || y < 3 || x >= 157 || y >= 57) return Argb(255, 40, 20, 10);
   return ((x + y) / 12) % 2 ? Argb(255, 250, 210, 40) : Argb(255, 220, 50, 40);
 }
 
@@ -86,35 +65,33 @@ uint32_t Frame(int x, int y) {
   int dx = std::max({int(kGameRect.left) - x, x - int(kGameRect.right), 0});
   int dy = std::max({int(kGameRect.top) - y, y - int(kGameRect.bottom), 0});
   int edge = std::max(dx, dy);
-  if (edge > 0 && edge <= 8)
-    return Argb(255, 230 - edge * 12, 180 - edge * 10, 60);
+  if (edge > 0 && edge <= 8) return Argb(255, 230 - edge * 12, 180 - edge * 10, 60);
   int grain = int(18 * std::sin(x * 0.05f + std::sin(y * 0.02f) * 3.0f));
   bool bStripe = ((x + y) / 40) % 2 == 0;
   return Argb(255, 110 + grain + (bStripe ? 12 : 0), 60 + grain / 2, 30);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
-  const char *pOut = argc > 1 ? argv[1] : "renderdemo.png";
+int main(int argc, char** argv) {
+  const char* pOut = argc > 1 ? argv[1] : "renderdemo.png";
   CQelD3DMgr d3d;
   if (!d3d.Init(nullptr, kOutputWidth, kOutputHeight, false, 0)) {
     std::fprintf(stderr, "renderdemo: the device did not start\n");
     return 1;
   }
   QelD3DTest::KeepPresentedFrames(d3d.GetDevice(), true);
-  auto pFrame = Paint(d3d, 1366, 800, false, Frame);
-  auto pBackground = Paint(d3d, 1024, 768, false, Background);
-  auto pDisc = Paint(d3d, 128, 128, true, Disc);
-  auto pPanel = Paint(d3d, 320, 180, true, Panel);
-  auto pBanner = Paint(d3d, 160, 60, false, Banner);
+  auto pFrame = MakeTexture(d3d, 1366, 800, false, Frame);
+  auto pBackground = MakeTexture(d3d, 1024, 768, false, Background);
+  auto pDisc = MakeTexture(d3d, 128, 128, true, Disc);
+  auto pPanel = MakeTexture(d3d, 320, 180, true, Panel);
+  auto pBanner = MakeTexture(d3d, 160, 60, false, Banner);
   if (!pFrame || !pBackground || !pDisc || !pPanel || !pBanner) {
     std::fprintf(stderr, "renderdemo: textures could not be made\n");
     return 1;
   }
   CQelScreenMgr screen;
-  if (!screen.Init(&d3d, 1024, 768, kOutputWidth, kOutputHeight, pFrame.get(),
-                   &kFrameRegion, &kGameRect, 0)) {
+  if (!screen.Init(&d3d, 1024, 768, kOutputWidth, kOutputHeight, pFrame.get(), &kFrameRegion, &kGameRect, 0)) {
     std::fprintf(stderr, "renderdemo: no layout for the output\n");
     return 1;
   }
@@ -124,12 +101,9 @@ int main(int argc, char **argv) {
   const struct {
     float x, y;
     D3DCOLOR color;
-  } discs[] = {{140, 470, 0xFFFF5050u}, {300, 520, 0xFF50E060u},
-               {460, 470, 0xFF5080FFu}, {620, 540, 0xFFFFD040u},
-               {700, 450, 0x80FF40FFu}, {780, 500, 0x8040FFFFu},
-               {860, 450, 0x80FFFFFFu}};
-  for (const auto &d : discs)
-    screen.DrawTexture(pDisc.get(), d.x, d.y, nullptr, d.color, nullptr);
+  } discs[] = {{140, 470, 0xFFFF5050u}, {300, 520, 0xFF50E060u}, {460, 470, 0xFF5080FFu}, {620, 540, 0xFFFFD040u},
+               {700, 450, 0x80FF40FFu}, {780, 500, 0x8040FFFFu}, {860, 450, 0x80FFFFFFu}};
+  for (const auto& d : discs) screen.DrawTexture(pDisc.get(), d.x, d.y, nullptr, d.color, nullptr);
   // A translucent panel over the sky and the floor, and a corner of it drawn
   // through a source rectangle.
   screen.DrawTexture(pPanel.get(), 80, 300, nullptr, 0xB0FFFFFFu, nullptr);
@@ -137,16 +111,13 @@ int main(int argc, char **argv) {
   screen.DrawTexture(pPanel.get(), 900, 40, nullptr, 0xFFFFFFFFu, &corner);
   // The banner scaled and turned about its middle.
   const D3DXVECTOR3 centre{80, 30, 0};
-  screen.DrawTextureEx(pBanner.get(), 560, 210, 1.6f, 1.2f, -0.35f, &centre,
-                       kWhite, nullptr);
-  screen.DrawTextureEx(pBanner.get(), 820, 300, 0.75f, 0.75f, 0.6f, &centre,
-                       0xFFA0C0FFu, nullptr);
+  screen.DrawTextureEx(pBanner.get(), 560, 210, 1.6f, 1.2f, -0.35f, &centre, kWhite, nullptr);
+  screen.DrawTextureEx(pBanner.get(), 820, 300, 0.75f, 0.75f, 0.6f, &centre, 0xFFA0C0FFu, nullptr);
   screen.EndFrame();
 
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  if (!QelD3DTest::ReadLastPresented(d3d.GetDevice(), &pixels, &w, &h) ||
-      !QelWritePng(pOut, pixels.data(), w, h, w)) {
+  if (!QelD3DTest::ReadLastPresented(d3d.GetDevice(), &pixels, &w, &h) || !QelWritePng(pOut, pixels.data(), w, h, w)) {
     std::fprintf(stderr, "renderdemo: could not write %s\n", pOut);
     return 1;
   }
