@@ -15,7 +15,7 @@
 
 // The set-up record of the display surface. Given RECTs are copied into RECTs
 // the record owns.
-class CQelScreenMgrInit {
+struct CQelScreenMgrInit {
  public:
   enum : DWORD {
     kDirect = 1,     // no render target: draw straight to the back buffer (work
@@ -80,13 +80,13 @@ class CQelScreenMgr {
                                   int nBorderSizeY, const RECT* pFrameRegion, const RECT* pGameRect, DWORD nFlags,
                                   CQelScreenLayout* pLayout);
 
-  bool BeginFrame(bool bIntoCapture);
+  bool BeginFrame(bool bIntoCapture = false);
   void EndFrame();
 
   bool DrawTexture(CQelD3DTexture* pTexture, float x, float y, const D3DXVECTOR3* pCentre, D3DCOLOR color,
-                   const RECT* pSrcRect);
+                   const RECT* pSrcRect = nullptr);
   bool DrawTextureEx(CQelD3DTexture* pTexture, float x, float y, float fScaleX, float fScaleY, float fRotation,
-                     const D3DXVECTOR3* pCentre, D3DCOLOR color, const RECT* pSrcRect);
+                     const D3DXVECTOR3* pCentre, D3DCOLOR color, const RECT* pSrcRect = nullptr);
   bool SetViewport(int x, int y, int nWidth, int nHeight, bool bWithProjection);
   bool SetViewportToGameArea(bool bWithProjection);
   // pRect is in target pixels with exclusive right and bottom; null fills the
