@@ -47,7 +47,8 @@ void QelStringFormatter::AppendVariable(const CQelString& sName, const CQelStrin
       char szFormat[1024];
       sName.CopyUtf8To(szName, sizeof(szName));
       sFormat.CopyUtf8To(szFormat, sizeof(szFormat));
-      m_pLog->Printf(
+      // Kept as the log's last message too, also while the log is closed.
+      m_pLog->PrintfKeepLast(
           "QelStringFormatter::Format : Warning, variable not found! variable name = %s format "
           "string = %s\n",
           szName, szFormat);

@@ -119,6 +119,18 @@ TEST(QelStringFormatter, LogsAMissingVariable) {
             std::string::npos);
 }
 
+// The warning also goes to the log's last message, so it is kept while the log is closed.
+TEST(QelStringFormatter, MissingVariableWarningIsKeptAsTheLastMessage) {
+  CQelLog log;
+  QelStringFormatter formatter(nullptr, &log);
+  CQelNamedVars vars;
+  CQelString sFormat("Hi {$who}!");
+  std::unique_ptr<CQelString> pOut(formatter.Format(&sFormat, nullptr, &vars));
+  EXPECT_EQ(log.GetLastMessage(),
+            "QelStringFormatter::Format : Warning, variable not found! variable name = who "
+            "format string = Hi {$who}!\n");
+}
+
 // An info store stand-in with the store's GetString shape.
 struct CFakeInfo {
   std::map<std::string, std::string> texts;
