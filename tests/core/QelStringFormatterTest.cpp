@@ -129,6 +129,12 @@ TEST(QelStringFormatter, MissingVariableWarningIsKeptAsTheLastMessage) {
   EXPECT_EQ(log.GetLastMessage(),
             "QelStringFormatter::Format : Warning, variable not found! variable name = who "
             "format string = Hi {$who}!\n");
+  // A format that does not convert to UTF-8 is logged as an empty text.
+  sFormat.AppendChar(0x110000);
+  pOut.reset(formatter.Format(&sFormat, nullptr, &vars));
+  EXPECT_EQ(log.GetLastMessage(),
+            "QelStringFormatter::Format : Warning, variable not found! variable name = who "
+            "format string = \n");
 }
 
 // An info store stand-in with the store's GetString shape.
