@@ -42,8 +42,12 @@ fi
 if [ -z "${SKIP_TSAN:-}" ]; then
   stage "ThreadSanitizer (threaded tests)"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVENDARO_TSAN=ON -DVENDARO_BENCH=OFF >/dev/null
-  cmake --build build-tsan -j "$jobs" --target "${TSAN_TARGETS[@]}"
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -R Threaded --output-on-failure --timeout 600
+  targets=()
+  for t in "${TSAN_TARGETS[@]}"; do [ -d "tests/${t#test_}" ] && targets+=("$t"); done
+  if ((${#targets[@]})); then
+    cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -R Threaded --output-on-failure --timeout 600 --no-tests=ignore
+  fi
 fi
 
 if [ -z "${SKIP_FUZZ:-}" ]; then

@@ -1,0 +1,6 @@
+#include "QelNumberFormat.h"
+
+QEL_IMPLEMENT_CLASS_NAME(CQelStringNumberFormatInfo)
+QEL_IMPLEMENT_CLASS_NAME(CQelStringNumberFormatInfoNormal)
+QEL_IMPLEMENT_CLASS_NAME(CQelStringNumberFormatInfoCurrency)
+QEL_IMPLEMENT_CLASS_NAME(CQelStringNumberFormatInfoHex)
