@@ -24,9 +24,9 @@ if [ -x build/bin/contentcheck ] && [ -f tools/contentcheck/required.txt ]; then
   build/bin/contentcheck build/bin/VENDARO.rez
 fi
 
-if [ -x build/bench/vendaro_bench ]; then
+if [ -x build/bin/vendaro_bench ]; then
   stage "benchmarks (one quick pass)"
-  build/bench/vendaro_bench --benchmark_min_time=0.01 >build/bench-smoke.txt
+  build/bin/vendaro_bench --benchmark_min_time=0.01 >build/bench-smoke.txt
   tail -n 5 build/bench-smoke.txt
 fi
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "QelStringFormatter.h"
 #include "QelStringLocalizer.h"
 #include "QelUtf.h"
 
@@ -349,6 +350,27 @@ void CQelString::InsertInt32(int32_t nValue, const CQelStringNumberFormatInfo* /
   char szText[16];
   std::snprintf(szText, sizeof(szText), "%i", nValue);
   InsertUtf8(szText, nPos);
+}
+
+void CQelString::FormatUtf8(const char* pszFormat, const CQelNamedVars* pVars, int32_t nPos,
+                            const CQelStringLocalizer* pLocalizer) {
+  if (!pszFormat) return;
+  CQelString sFormat(pszFormat);
+  Format(&sFormat, pVars, nPos, pLocalizer);
+}
+
+void CQelString::Format(const CQelString* pFormat, const CQelNamedVars* pVars, int32_t nPos,
+                        const CQelStringLocalizer* pLocalizer) {
+  if (!pFormat) return;
+  QelStringFormatter formatter(pLocalizer, nullptr);
+  if (m_nLength == 0 && pFormat != this) {
+    formatter.Format(pFormat, this, pVars);
+    return;
+  }
+  CQelString sTemp;
+  if (!formatter.Format(pFormat, &sTemp, pVars)) return;
+  // Clamped into 0..length like every other insertion, so a text can be formatted at the end.
+  Insert(&sTemp, ClampPos(nPos, m_nLength), 0, QEL_STR_END);
 }
 
 void CQelString::Clear() {

@@ -95,6 +95,13 @@ class CQelString : public CQelObject {
   virtual const uint32_t* GetBuffer() const { return m_pBuffer; }
   virtual int32_t GetCapacity() const { return m_nCapacity; }
 
+  // Formats with QelStringFormatter: into this string when it is empty, else inserted at the
+  // position.
+  virtual void FormatUtf8(const char* pszFormat, const CQelNamedVars* pVars,
+                          int32_t nPos = QEL_STR_END,
+                          const CQelStringLocalizer* pLocalizer = nullptr);
+  virtual void Format(const CQelString* pFormat, const CQelNamedVars* pVars,
+                      int32_t nPos = QEL_STR_END, const CQelStringLocalizer* pLocalizer = nullptr);
   // Inserts the decimal text of the value; the number format and localizer are not used.
   virtual void InsertInt32(int32_t nValue, const CQelStringNumberFormatInfo* pFormat = nullptr,
                            int32_t nPos = QEL_STR_END,

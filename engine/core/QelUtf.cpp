@@ -51,7 +51,8 @@ bool IsValidUtf8Sequence(int nLength, const uint8_t* pBytes) {
       if ((a = *--p) < 0x80 || a > 0xBF) return false;
       [[fallthrough]];
     case 2:
-      if ((a = *--p) > 0xBF) return false;
+      // Every continuation byte must be 0x80-0xBF (also after 0xED and 0xF4).
+      if ((a = *--p) < 0x80 || a > 0xBF) return false;
       switch (*pBytes) {
         case 0xE0: if (a < 0xA0) return false; break;
         case 0xED: if (a > 0x9F) return false; break;
@@ -66,53 +67,16 @@ bool IsValidUtf8Sequence(int nLength, const uint8_t* pBytes) {
   return *pBytes <= 0xF4;
 }
 
-int DecodeUtf8ToUtf32(const uint8_t** ppSrc, const uint8_t* pSrcEnd, uint32_t** ppDst,
-                      uint32_t* pDstEnd, bool bStrict) {
-  int nResult = QEL_UTF_OK;
-  const uint8_t* pSrc = *ppSrc;
-  uint32_t* pDst = *ppDst;
-  while (pSrc < pSrcEnd) {
-    int nExtra = TrailingBytes(*pSrc);
-    if (nExtra >= pSrcEnd - pSrc) {
-      nResult = QEL_UTF_SOURCE_EXHAUSTED;
-      break;
-    }
-    if (!IsValidUtf8Sequence(nExtra + 1, pSrc)) {
-      nResult = QEL_UTF_SOURCE_ILLEGAL;
-      break;
-    }
-    if (pDst >= pDstEnd) {
-      nResult = QEL_UTF_TARGET_EXHAUSTED;
-      break;
-    }
-    const uint8_t* pStart = pSrc;
-    uint32_t ch = ReadSequence(pSrc, nExtra);
-    if (ch <= kMaxLegal) {
-      if (ch >= kSurHighStart && ch <= kSurLowEnd) {
-        if (bStrict) {
-          pSrc = pStart;
-          nResult = QEL_UTF_SOURCE_ILLEGAL;
-          break;
-        }
-        *pDst++ = kReplacement;
-      } else {
-        *pDst++ = ch;
-      }
-    } else {
-      nResult = QEL_UTF_SOURCE_ILLEGAL;
-      *pDst++ = kReplacement;
-    }
-  }
-  *ppSrc = pSrc;
-  *ppDst = pDst;
-  return nResult;
-}
+namespace {
 
-int DecodeUtf8ToUtf16(const uint8_t** ppSrc, const uint8_t* pSrcEnd, uint16_t** ppDst,
-                      uint16_t* pDstEnd, bool bStrict) {
+// The decoding loop of both targets; UTF-16 writes values above 0xFFFF as surrogate pairs.
+template <typename TUnit>
+int DecodeUtf8(const uint8_t** ppSrc, const uint8_t* pSrcEnd, TUnit** ppDst, TUnit* pDstEnd,
+               bool bStrict) {
+  constexpr bool kUtf16 = sizeof(TUnit) == 2;
   int nResult = QEL_UTF_OK;
   const uint8_t* pSrc = *ppSrc;
-  uint16_t* pDst = *ppDst;
+  TUnit* pDst = *ppDst;
   while (pSrc < pSrcEnd) {
     int nExtra = TrailingBytes(*pSrc);
     if (nExtra >= pSrcEnd - pSrc) {
@@ -129,21 +93,18 @@ int DecodeUtf8ToUtf16(const uint8_t** ppSrc, const uint8_t* pSrcEnd, uint16_t** 
     }
     const uint8_t* pStart = pSrc;
     uint32_t ch = ReadSequence(pSrc, nExtra);
-    if (ch <= kMaxBmp) {
-      if (ch >= kSurHighStart && ch <= kSurLowEnd) {
-        if (bStrict) {
-          pSrc = pStart;
-          nResult = QEL_UTF_SOURCE_ILLEGAL;
-          break;
-        }
-        *pDst++ = static_cast<uint16_t>(kReplacement);
-      } else {
-        *pDst++ = static_cast<uint16_t>(ch);
+    if (ch >= kSurHighStart && ch <= kSurLowEnd) {
+      if (bStrict) {
+        pSrc = pStart;
+        nResult = QEL_UTF_SOURCE_ILLEGAL;
+        break;
       }
+      ch = kReplacement;
     } else if (ch > kMaxLegal) {
       nResult = QEL_UTF_SOURCE_ILLEGAL;
-      *pDst++ = static_cast<uint16_t>(kReplacement);
-    } else {
+      ch = kReplacement;
+    }
+    if (kUtf16 && ch > kMaxBmp) {
       // A surrogate pair needs two units.
       if (pDst + 1 >= pDstEnd) {
         pSrc = pStart;
@@ -151,13 +112,27 @@ int DecodeUtf8ToUtf16(const uint8_t** ppSrc, const uint8_t* pSrcEnd, uint16_t** 
         break;
       }
       ch -= 0x10000;
-      *pDst++ = static_cast<uint16_t>((ch >> 10) + kSurHighStart);
-      *pDst++ = static_cast<uint16_t>((ch & 0x3FF) + kSurLowStart);
+      *pDst++ = static_cast<TUnit>((ch >> 10) + kSurHighStart);
+      *pDst++ = static_cast<TUnit>((ch & 0x3FF) + kSurLowStart);
+    } else {
+      *pDst++ = static_cast<TUnit>(ch);
     }
   }
   *ppSrc = pSrc;
   *ppDst = pDst;
   return nResult;
+}
+
+}  // namespace
+
+int DecodeUtf8ToUtf32(const uint8_t** ppSrc, const uint8_t* pSrcEnd, uint32_t** ppDst,
+                      uint32_t* pDstEnd, bool bStrict) {
+  return DecodeUtf8(ppSrc, pSrcEnd, ppDst, pDstEnd, bStrict);
+}
+
+int DecodeUtf8ToUtf16(const uint8_t** ppSrc, const uint8_t* pSrcEnd, uint16_t** ppDst,
+                      uint16_t* pDstEnd, bool bStrict) {
+  return DecodeUtf8(ppSrc, pSrcEnd, ppDst, pDstEnd, bStrict);
 }
 
 int EncodeUtf32ToUtf8(const uint32_t** ppSrc, const uint32_t* pSrcEnd, uint8_t** ppDst,

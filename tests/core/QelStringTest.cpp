@@ -143,6 +143,8 @@ TEST(QelString, Utf8DecodingIsAllOrNothing) {
       {"\xC0", {}},               // lone lead byte: source exhausted
       {"\xC0\x80", {}},           // overlong
       {"\xED\xA0\x80", {}},       // surrogate
+      {"\xED\x40\xA0", {}},       // bad second byte after 0xED
+      {"\xF4\x7F\x80\x80", {}},   // and after 0xF4
       {"\xF4\x90\x80\x80", {}},   // above U+10FFFF
       {"\xE4\xB8", {}},           // truncated
       {"\xF8\x88\x80\x80\x80", {}},  // five-byte lead
