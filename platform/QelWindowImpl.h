@@ -4,10 +4,43 @@
 
 #include <SDL.h>
 
+#include <deque>
+#include <string>
+
+#include "QelMessageSource.h"
 #include "QelTypes.h"
+#include "QelWindow.h"
 
 struct QelWindow {
   SDL_Window* pSdl = nullptr;
+
+  WNDPROC pfnWndProc = nullptr;
+  UINT nClassStyle = 0;
+  std::string className;
+  HCURSOR hCursor = nullptr;
+  bool bDestroying = false;
+  // Input method: the composition being edited, results not yet taken from the queue, and the
+  // result of the WM_IME_COMPOSITION being handled now.
+  bool bComposing = false;
+  std::u32string composition;
+  std::deque<std::u32string> pendingResults;
+  std::u32string currentResult;
 };
 
 inline SDL_Window* QelWindowSdl(HWND hWnd) { return hWnd ? hWnd->pSdl : nullptr; }
+
+// Between the window layer and its SDL input translation.
+HWND QelWindowFromSdlId(Uint32 windowId);
+// The live windows, oldest first, and the one that takes input without a window of its own.
+int QelWindowCount();
+HWND QelWindowAt(int nIndex);
+HWND QelInputWindow();
+// The application's activation as last told to the windows (by WM_ACTIVATEAPP).
+bool QelAppActive();
+void QelSetAppActive(bool bActive);
+// Key and button state: the async table follows input as it is delivered, the sync table
+// follows messages as they are taken from the queue.
+void QelNoteKeyMessage(bool bAsync, const MSG& msg);
+IQelMessageSource* QelSdlMessageSource();
+// Holds SDL video open for the process once anything needs it; false when it cannot start.
+bool QelEnsureVideo();

@@ -1,0 +1,15 @@
+// Mouse cursors: the standard arrow and wait cursors, and the show count.
+#pragma once
+
+#include "QelTypes.h"
+
+#define IDC_ARROW ((const char*)(UINT_PTR)32512)
+#define IDC_WAIT ((const char*)(UINT_PTR)32514)
+
+// The standard cursors with a null instance; named cursor resources do not exist (null).
+HCURSOR LoadCursorA(HINSTANCE hInstance, const char* lpCursorName);
+#define LoadCursor LoadCursorA
+// Returns the previous cursor.
+HCURSOR SetCursor(HCURSOR hCursor);
+// The cursor shows while the count is 0 or more; returns the new count.
+int ShowCursor(BOOL bShow);
