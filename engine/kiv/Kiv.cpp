@@ -8,7 +8,7 @@
 #include "Page.h"
 #include "QelD3DMgr.h"
 #include "QelScreenMgr.h"
-#include "QelWindow.h"
+#include "QelWindowFrame.h"
 #include "SoundMgr.h"
 #include "WorldMgr.h"
 

@@ -1,6 +1,6 @@
 #include "KivWindowMode.h"
 
-#include "QelWindow.h"
+#include "QelWindowFrame.h"
 
 void CKivWindowMode::Reset() { *this = CKivWindowMode(); }
 

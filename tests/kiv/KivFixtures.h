@@ -15,7 +15,7 @@
 #include "QelD3DMgr.h"
 #include "QelLog.h"
 #include "QelScreenMgr.h"
-#include "QelWindow.h"
+#include "QelWindowFrame.h"
 #include "RezMgr.h"
 #include "SoundMgr.h"
 
@@ -38,7 +38,18 @@ struct ScratchDir {
   }
 };
 
-inline HWND TestWindow() { return reinterpret_cast<HWND>(uintptr_t(0x5000)); }
+// One window for the whole test program, on SDL's dummy video driver.
+inline HWND TestWindow() {
+  static HWND s_hWnd = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "KivTestWindow";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "KivTestWindow", "kiv", WS_OVERLAPPEDWINDOW, 10, 20, 1024, 768, nullptr, nullptr,
+                           nullptr, nullptr);
+  }();
+  return s_hWnd;
+}
 
 // Every failure switch of the stand-ins off again.
 inline void ResetInjections() {

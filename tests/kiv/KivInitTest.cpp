@@ -153,6 +153,11 @@ TEST_F(KivInit, WindowModeSwitches) {
   EXPECT_TRUE(kiv.m_pD3DMgr->IsFullScreen());
   EXPECT_EQ(kiv.m_pD3DMgr->GetBackBufferWidth(), 1280);
   EXPECT_EQ(GetWindowLongA(TestWindow(), GWL_STYLE), WS_VISIBLE | WS_SYSMENU);
+  EXPECT_TRUE(GetWindowLongA(TestWindow(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  RECT Full;
+  GetWindowRect(TestWindow(), &Full);
+  EXPECT_EQ(Full.left, 0);
+  EXPECT_EQ(Full.right, 1024) << "placed at 0,0 with the game-area size";
   EXPECT_EQ(kiv.m_bModeChange, 0) << "restored after the switch";
   EXPECT_EQ(kiv.SwitchToFullScreen(nullptr), 1);
   EXPECT_EQ(kiv.SwitchToWindowed(nullptr), 1);
