@@ -1,0 +1,91 @@
+// qvfdump: prints what an info store holds after loading info files: every section's entries
+// in order, as "[type]" followed by "key=value" lines. Values are written with the text form's
+// escapes, so the output reads back as the same store.
+//
+//   qvfdump [-r ARCHIVE] [-m METAFILE] NAME...
+//
+// With -r the names are items of the archive (a packed file or a folder), for example
+// "info\game.qvf"; with -m each name is a block of the meta file. Several names load into one
+// store, as the game loads them.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QelInfo.h"
+#include "QelLog.h"
+#include "QelRezWrapRezMgr.h"
+#include "RezMgr.h"
+
+namespace {
+
+std::string Escape(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    switch (*p) {
+      case '\\': out += "\\\\"; break;
+      case '#': out += "\\#"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case 7: out += "\\a"; break;
+      case 8: out += "\\b"; break;
+      case 11: out += "\\v"; break;
+      case 12: out += "\\f"; break;
+      default: out += *p;
+    }
+  }
+  return out;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: qvfdump [-r ARCHIVE] [-m METAFILE] NAME...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* archive = nullptr;
+  const char* meta = nullptr;
+  std::vector<const char*> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
+      archive = argv[++i];
+    } else if (std::strcmp(argv[i], "-m") == 0 && i + 1 < argc) {
+      meta = argv[++i];
+    } else if (argv[i][0] == '-') {
+      return Usage();
+    } else {
+      names.push_back(argv[i]);
+    }
+  }
+  if (names.empty()) return Usage();
+
+  // The store's load lines (and the reasons of failures) go to stderr.
+  g_Log.Open("/dev/stderr", true, false);
+  CRezMgr rezMgr;
+  CQelRezWrapRezMgr rez(&rezMgr);
+  if (archive && !rezMgr.Open(archive)) {
+    std::fprintf(stderr, "qvfdump: can't open archive %s\n", archive);
+    return 1;
+  }
+  CQelInfo info;
+  info.SetLog(&g_Log);
+  int result = 0;
+  for (const char* name : names) {
+    if (!info.Load(name, archive ? &rez : nullptr, meta)) {
+      std::fprintf(stderr, "qvfdump: can't load %s\n", name);
+      result = 1;
+    }
+  }
+  for (CQelInfoSection* s = info.GetFirstSection(); s; s = s->GetNextSection()) {
+    for (CQelInfoEntry* e = s->GetFirstEntry(); e; e = e->GetNextEntry()) {
+      std::printf("[%s]\n", Escape(s->GetType()).c_str());
+      for (CQelInfoPair* p = e->GetFirstPair(); p; p = p->GetNextPair())
+        std::printf("%s=%s\n", Escape(p->GetKey()).c_str(), Escape(p->GetValue()).c_str());
+    }
+  }
+  g_Log.Close();
+  return result;
+}
