@@ -14,10 +14,14 @@
 
 DWORD g_nKivElapsed = 0;
 DWORD g_nKivTime = 0;
-int g_nKivMasterVolume = 100;
 DWORD g_nKivNextSerial = 0;
 
 namespace {
+
+// The engine whose sound manager reports its loads (the sound manager's hook takes no engine).
+CKiv* s_pSoundProgressKiv = nullptr;
+
+DWORD KivTimeNow() { return g_nKivTime; }
 
 template <class T>
 void DeleteAndClear(T*& p) {
@@ -73,7 +77,7 @@ bool CKiv::Init(HWND hWnd, int nWidth, int nHeight, int nBitsPerPixel, DWORD nFl
   m_pImageMgr = new CImageMgr(this);
   m_pLogicMgr = new CLogicMgr(this);
   m_pWorldMgr = new CWorldMgr(this);
-  m_pSoundMgr = new CSoundMgr(this);
+  m_pSoundMgr = new CSoundMgr;
   m_pAniMgr = new CAniMgr(this);
   if (!m_pD3DMgr) m_pD3DMgr = new CQelD3DMgr;
   m_pScreenMgr = new CQelScreenMgr;
@@ -117,7 +121,7 @@ bool CKiv::Init(HWND hWnd, int nWidth, int nHeight, int nBitsPerPixel, DWORD nFl
   }
 
   const DWORD nCoopLevel = (m_nFlags & KIVFLAG_SOUND_PRIORITY) ? 2 : 1;
-  if (!m_pDSMgr->Init(hWnd, nCoopLevel, 0)) {
+  if (!StartDirectSound(nCoopLevel)) {
     DeleteAndClear(m_pDSMgr);
     if (m_nFlags & KIVFLAG_SOUND_REQUIRED) {
       SetLastError(KIVERR_DIRECTSOUND);
@@ -126,14 +130,26 @@ bool CKiv::Init(HWND hWnd, int nWidth, int nHeight, int nBitsPerPixel, DWORD nFl
   } else if (m_nFlags & KIVFLAG_SOUND_OFF) {
     DeleteAndClear(m_pDSMgr);
   }
-  if (!m_pSoundMgr->Attach(m_pDSMgr, true)) {
+  if (!m_pSoundMgr->Attach(m_pDSMgr, TRUE)) {
     SetLastError(KIVERR_SOUNDMGR);
     return false;
   }
+  // The sound manager measures its repeat interval on the engine clock, pans against the view
+  // and reports each sound it loads to this engine's progress hook.
+  CSoundMgr::SetTimeSource(KivTimeNow);
+  CSoundMgr::SetViewWidth(nWidth);
+  s_pSoundProgressKiv = this;
+  CSoundMgr::SetLoadProgressHook(OnSoundLoaded);
 
   m_bModeChange = 0;
   m_bInitialised = 1;
   return true;
+}
+
+bool CKiv::StartDirectSound(DWORD nCoopLevel) { return m_pDSMgr->Init(m_hWnd, nCoopLevel, 0) != FALSE; }
+
+void CKiv::OnSoundLoaded() {
+  if (s_pSoundProgressKiv) s_pSoundProgressKiv->ReportLoadProgress(nullptr);
 }
 
 void CKiv::Term() {
@@ -142,6 +158,10 @@ void CKiv::Term() {
     return;
   }
   m_bInitialised = 0;
+  if (s_pSoundProgressKiv == this) {
+    CSoundMgr::SetLoadProgressHook(nullptr);
+    s_pSoundProgressKiv = nullptr;
+  }
   DeleteAndClear(m_pWorldMgr);
   if (m_pSoundMgr) m_pSoundMgr->Free();
   DeleteAndClear(m_pSoundMgr);

@@ -21,9 +21,9 @@ class CQelLog;
 class CKiv;
 
 // Frame timing of the sprite update (written by the dynamic manager), master volume, serials.
+// (The master volume g_nKivMasterVolume lives with the sound manager.)
 extern DWORD g_nKivElapsed;
 extern DWORD g_nKivTime;
-extern int g_nKivMasterVolume;
 extern DWORD g_nKivNextSerial;
 
 enum : DWORD {
@@ -120,6 +120,11 @@ class CKiv {
   KivLoadProgressFn m_pLoadProgress = nullptr;
   const void* m_pLoadProgressItem = nullptr;
 
+ protected:
+  // Starts the DirectSound manager object made by Init (tests replace it to see the failure).
+  virtual bool StartDirectSound(DWORD nCoopLevel);
+
  private:
   bool CreateWorld(int nWidth, int nHeight);
+  static void OnSoundLoaded();
 };

@@ -9,7 +9,6 @@
 #include <random>
 #include <string>
 
-#include "DirectSoundMgr.h"
 #include "ImageEncoders.h"
 #include "Kiv.h"
 #include "QelD3DMgr.h"
@@ -55,13 +54,20 @@ inline HWND TestWindow() {
 inline void ResetInjections() {
   CQelD3DMgr::s_bFailInit = false;
   CQelScreenMgr::s_bFailInit = false;
-  CDirectSoundMgr::s_bFailInit = false;
-  CSoundMgr::s_bFailAttach = false;
 }
 
 inline void OpenLog() {
   if (!g_Log.IsOpen()) g_Log.Open(nullptr, false, true);
 }
+
+// An engine whose DirectSound start can be made to fail.
+class CKivNoSound : public CKiv {
+ protected:
+  bool StartDirectSound(DWORD nCoopLevel) override { return !m_bFail && CKiv::StartDirectSound(nCoopLevel); }
+
+ public:
+  bool m_bFail = true;
+};
 
 // A 1024 x 768 windowed engine.
 inline std::unique_ptr<CKiv> StartEngine(DWORD nFlags = KIVFLAG_WINDOWED, int nWidth = 1024, int nHeight = 768) {

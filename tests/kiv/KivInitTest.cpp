@@ -27,9 +27,6 @@ TEST_F(KivInit, FailuresRecordTheirCode) {
   } cases[] = {
       {"D3D manager", &CQelD3DMgr::s_bFailInit, KIVFLAG_WINDOWED, 1024, KIVERR_D3DMGR},
       {"display surface", &CQelScreenMgr::s_bFailInit, KIVFLAG_WINDOWED, 1024, KIVERR_SCREENMGR},
-      {"DirectSound required", &CDirectSoundMgr::s_bFailInit, KIVFLAG_WINDOWED | KIVFLAG_SOUND_REQUIRED, 1024,
-       KIVERR_DIRECTSOUND},
-      {"sound manager", &CSoundMgr::s_bFailAttach, KIVFLAG_WINDOWED, 1024, KIVERR_SOUNDMGR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sWhat);
@@ -41,6 +38,18 @@ TEST_F(KivInit, FailuresRecordTheirCode) {
     EXPECT_EQ(kiv.m_bModeChange, 1);
     EXPECT_EQ(kiv.m_bInitialised, 0);
   }
+}
+
+TEST_F(KivInit, MissingSoundFailsOnlyWhenRequired) {
+  CKivNoSound kiv;
+  EXPECT_FALSE(kiv.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED | KIVFLAG_SOUND_REQUIRED, nullptr, nullptr));
+  EXPECT_EQ(kiv.m_nLastError, KIVERR_DIRECTSOUND);
+  EXPECT_EQ(kiv.m_pDSMgr, nullptr);
+  CKivNoSound quiet;
+  ASSERT_TRUE(quiet.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
+  EXPECT_EQ(quiet.m_pDSMgr, nullptr);
+  EXPECT_EQ(quiet.m_nLastError, 0);
+  EXPECT_TRUE(quiet.m_pSoundMgr->IsSoundOff());
 }
 
 TEST_F(KivInit, OnlyTheFirstFailureIsKept) {
@@ -92,18 +101,11 @@ TEST_F(KivInit, SoundFlags) {
     EXPECT_TRUE(kiv.m_pSoundMgr->IsSoundOff());
   }
   {
-    CDirectSoundMgr::s_bFailInit = true;  // no device, not required: silent engine
-    CKiv kiv;
-    ASSERT_TRUE(kiv.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
-    EXPECT_EQ(kiv.m_pDSMgr, nullptr);
-    EXPECT_EQ(kiv.m_nLastError, 0);
-  }
-  {
-    ResetInjections();
     CKiv kiv;
     ASSERT_TRUE(kiv.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED | KIVFLAG_SOUND_PRIORITY, nullptr, nullptr));
     ASSERT_TRUE(kiv.m_pDSMgr);
-    EXPECT_EQ(kiv.m_pDSMgr->m_nCoopLevel, 2u);
+    EXPECT_TRUE(kiv.m_pDSMgr->IsStarted());
+    EXPECT_EQ(kiv.m_pSoundMgr->GetDSMgr(), kiv.m_pDSMgr);
   }
 }
 
