@@ -19,7 +19,8 @@ tools/setup.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "tests (normal build)"
 ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
-if [ -x build/bin/contentcheck ] && [ -f tools/contentcheck/required.txt ]; then
+# The names the code asks for live in content.names files beside the code.
+if [ -x build/bin/contentcheck ]; then
   stage "content check"
   build/bin/contentcheck build/bin/VENDARO.rez
 fi

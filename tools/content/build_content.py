@@ -4,18 +4,52 @@
 Static sources under content/rez/ are mirrored as they are; generated items (art, sounds)
 are added by the generator steps listed in STEPS. Only outputs whose inputs changed are
 rewritten, and items no longer produced are removed, so the archive always matches content/.
+Any bad source (a broken SVG, a name the archive cannot hold) stops the build with a message
+naming the source file and a non-zero exit, so an incomplete archive never passes for a
+finished one.
 """
 import argparse
+import concurrent.futures
 import filecmp
+import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import art  # noqa: E402
+import look  # noqa: E402
+import rezname  # noqa: E402
 
-def mirror_static(src_root, out_root, produced):
+
+class ContentError(Exception):
+    """A bad source: the message names the file."""
+
+
+def write_if_changed(path, data):
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(path + ".tmp", path)
+
+
+def copy_if_changed(src, dst):
+    if os.path.exists(dst) and filecmp.cmp(src, dst, shallow=False):
+        return
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    shutil.copyfile(src, dst + ".tmp")
+    os.replace(dst + ".tmp", dst)
+
+
+def mirror_static(args, produced):
     """Copies content/rez/** into the archive folder; records every item it produced."""
-    static = os.path.join(src_root, "rez")
+    static = os.path.join(args.src, "rez")
     if not os.path.isdir(static):
         return
     for folder, dirs, files in os.walk(static):
@@ -24,13 +58,11 @@ def mirror_static(src_root, out_root, produced):
         for name in sorted(files):
             rel = os.path.normpath(os.path.join(rel_folder, name))
             src = os.path.join(folder, name)
-            dst = os.path.join(out_root, rel)
+            problem = rezname.folder_problem(rel)
+            if problem:
+                raise ContentError("%s: %s" % (src, problem))
             produced.add(rel)
-            if os.path.exists(dst) and filecmp.cmp(src, dst, shallow=False):
-                continue
-            os.makedirs(os.path.dirname(dst), exist_ok=True)
-            shutil.copyfile(src, dst + ".tmp")
-            os.replace(dst + ".tmp", dst)
+            copy_if_changed(src, os.path.join(args.out, rel))
 
 
 def remove_stale(out_root, produced):
@@ -43,52 +75,251 @@ def remove_stale(out_root, produced):
             os.rmdir(folder)
 
 
-def install_item(src, out_root, rel, produced):
-    """Copies a generated file to its archive path unless the same bytes are already there."""
-    dst = os.path.join(out_root, rel)
-    produced.add(os.path.normpath(rel))
-    if os.path.exists(dst) and filecmp.cmp(src, dst, shallow=False):
-        return
-    os.makedirs(os.path.dirname(dst), exist_ok=True)
-    shutil.copyfile(src, dst + ".tmp")
-    os.replace(dst + ".tmp", dst)
+# ---- art ------------------------------------------------------------------------------------
+
+PLACEHOLDER = re.compile(r"\{\{([a-z]+)\}\}")
 
 
-def sound_item_path(name, item_type):
-    """GAME_BAR_GOALCHECK -> GAME/SOUNDS/BAR/GOALCHECK.WAV: "_" separates the path parts."""
+def hand_written(src_root):
+    """SVG sources written by hand under content/art/: content/art/<path>.svg becomes the
+    archive item <PATH>.PNG. Palette colours are written {{name}}."""
+    root = os.path.join(src_root, "art")
+    items = []
+    for folder, dirs, files in os.walk(root):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(".svg"):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root)[:-4].upper() + ".PNG"
+            with open(path, encoding="utf-8") as f:
+                source = f.read()
+
+            def fill(match, path=path):
+                if match.group(1) not in look.PALETTE:
+                    raise ContentError("%s: unknown palette colour {{%s}}" % (path,
+                                                                               match.group(1)))
+                return look.PALETTE[match.group(1)]
+            source = PLACEHOLDER.sub(fill, source)
+            m = re.search(r'<svg[^>]*\bwidth="(\d+)"[^>]*\bheight="(\d+)"', source)
+            if not m:
+                raise ContentError("%s: the <svg> element needs whole-pixel width and height"
+                                   % path)
+            items.append(art.ArtItem(rel.replace(os.sep, "/"), source, int(m.group(1)),
+                                     int(m.group(2)), path))
+    return items
+
+
+def png_size(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        return None
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+
+
+def tool_version(cmd):
+    try:
+        return subprocess.run(cmd + ["--version"], capture_output=True, text=True).stdout
+    except OSError:
+        return ""
+
+
+def render(job):
+    """Renders one SVG (already written to svg_path) to the cached PNG; returns an error text
+    or None."""
+    rsvg, svg_path, png_path, item = job
+    if os.path.exists(png_path):
+        return None
+    result = subprocess.run([rsvg, "--format", "png", "-o", png_path + ".tmp", svg_path],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        return "%s: rsvg-convert failed: %s" % (item.source, result.stderr.strip())
+    with open(png_path + ".tmp", "rb") as f:
+        size = png_size(f.read(32))
+    if size != (item.width, item.height):
+        os.remove(png_path + ".tmp")
+        return "%s: %s rendered as %s, expected %dx%d" % (item.source, item.rel, size,
+                                                          item.width, item.height)
+    os.replace(png_path + ".tmp", png_path)
+    return None
+
+
+def encode(job):
+    tool, png_path, out_path, source = job
+    if os.path.exists(out_path):
+        return None
+    result = subprocess.run([tool, png_path, out_path + ".tmp"], capture_output=True, text=True)
+    if result.returncode != 0:
+        return "%s: %s failed: %s" % (source, os.path.basename(tool), result.stderr.strip())
+    os.replace(out_path + ".tmp", out_path)
+    return None
+
+
+def run_pool(func, jobs):
+    workers = max(1, min(6, os.cpu_count() or 1))
+    with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+        errors = [e for e in pool.map(func, jobs) if e]
+    if errors:
+        raise ContentError("\n".join(errors))
+
+
+def art_step(args, produced):
+    items = art.generate() + hand_written(args.src)
+    seen = {}
+    for it in items:
+        problem = rezname.item_problem(it.rel)
+        if problem:
+            raise ContentError("%s: %s: %s" % (it.source, it.rel, problem))
+        if it.rel in seen:
+            raise ContentError("%s: %s is also made by %s" % (it.source, it.rel, seen[it.rel]))
+        seen[it.rel] = it.source
+    rsvg = os.environ.get("RSVG_CONVERT") or shutil.which("rsvg-convert")
+    if not rsvg:
+        raise ContentError("rsvg-convert not found (Debian package librsvg2-bin)")
+    salt = tool_version([rsvg]).encode()
+    svg_root = os.path.join(args.work, "svg")
+    cache = os.path.join(args.work, "png")
+    os.makedirs(cache, exist_ok=True)
+    jobs, renders = {}, {}
+    for it in items:
+        data = it.svg.encode("utf-8")
+        svg_path = os.path.join(svg_root, it.rel[:-4] + ".svg")
+        write_if_changed(svg_path, data)
+        png_path = os.path.join(cache, hashlib.sha256(salt + data).hexdigest() + ".png")
+        renders[it.rel] = (png_path, it)
+        jobs.setdefault(png_path, (rsvg, svg_path, png_path, it))  # equal sources render once
+    run_pool(render, list(jobs.values()))
+
+    # Items shipped as JPEG or JPEG-2000 go through our own encoders.
+    enc_jobs, finals = [], {}
+    for rel, (png_path, it) in renders.items():
+        target = art.ENCODED.get(rel)
+        if not target:
+            finals[rel] = png_path
+            continue
+        tool = os.path.join(args.bin, "png2jpg" if target.endswith(".JPG") else "png2jp2")
+        if not os.access(tool, os.X_OK):
+            raise ContentError("%s: needs the built tool %s" % (it.source, tool))
+        with open(tool, "rb") as f:
+            tool_hash = hashlib.sha256(f.read()).hexdigest()[:16]
+        out_path = png_path[:-4] + "." + tool_hash + target[-4:].lower()
+        enc_jobs.append((tool, png_path, out_path, it.source))
+        finals[target] = out_path
+    missing = set(art.ENCODED) - set(renders)
+    if missing:
+        raise ContentError("%s: ENCODED names items nobody makes: %s"
+                           % (art.SOURCE, ", ".join(sorted(missing))))
+    run_pool(encode, enc_jobs)
+    for rel, path in finals.items():
+        copy_if_changed(path, os.path.join(args.out, rel))
+        produced.add(os.path.normpath(rel))
+
+
+# ---- fonts ----------------------------------------------------------------------------------
+
+FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+FONTS = {"FONTS/DEJAVUSANS.TTF": "DejaVuSans.ttf",
+         "FONTS/DEJAVUSANS-BOLD.TTF": "DejaVuSans-Bold.ttf"}
+
+
+def font_step(args, produced):
+    font_dir = os.environ.get("VENDARO_FONT_DIR", FONT_DIR)
+    for rel, name in FONTS.items():
+        src = os.path.join(font_dir, name)
+        if not os.path.isfile(src):
+            raise ContentError("%s: missing (Debian package fonts-dejavu-core)" % src)
+        copy_if_changed(src, os.path.join(args.out, rel))
+        produced.add(os.path.normpath(rel))
+
+
+# ---- sounds ---------------------------------------------------------------------------------
+
+
+def sound_item_path(name, item_type, where):
+    """Archive path of a sound by its game name: "GAME_BAR_GOALCHECK" is GAME/SOUNDS/BAR/
+    GOALCHECK, music and ambient loops are looked up by path ("MUSIC_TITLE" is MUSIC/TITLE),
+    and any other name is a state's sound ("TITLE_LOGOPULSE" is TITLE/SOUNDS/LOGOPULSE)."""
     parts = name.upper().split("_")
-    if len(parts) < 2 or parts[0] != "GAME" or not all(parts):
-        raise SystemExit("build_content: sound name %r must be GAME_ followed by its path" % name)
-    return os.path.join("GAME", "SOUNDS", *parts[1:]) + "." + item_type.upper()
+    if len(parts) < 2 or not all(parts) or any(not rezname.NAME_CHARS.match(p) for p in parts):
+        raise ContentError("%s: sound name %r must be a path of name parts joined by \"_\""
+                           % (where, name))
+    if parts[0] in ("MUSIC", "AMBIENTS"):
+        folders = parts[:-1]
+    else:
+        folders = [parts[0], "SOUNDS"] + parts[1:-1]
+    return "/".join(folders + [parts[-1]]) + "." + item_type.upper()
 
 
-def synthesise_sounds(args, produced):
-    """Synthesises content/sounds/recipes.txt with sndsynth; "ogg" items go through mkogg."""
-    recipes = os.path.join(args.src, "sounds", "recipes.txt")
-    if not os.path.isfile(recipes):
-        return
-    work = os.path.join(args.work, "sounds")
-    os.makedirs(work, exist_ok=True)
-    subprocess.run([os.path.join(args.bin, "sndsynth"), recipes, work], check=True)
-    with open(recipes, encoding="utf-8") as f:
-        for line in f:
+def read_recipes(path):
+    """Recipe names and item types in file order, with the line each came from."""
+    recipes = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, start=1):
             fields = line.split()
             if not fields or fields[0].startswith("#"):
                 continue
-            name = fields[0]
             item_type = fields[9] if len(fields) > 9 else "wav"
-            wav = os.path.join(work, name + ".wav")
-            src = wav
-            if item_type == "ogg":
-                src = os.path.join(work, name + ".ogg")
-                if not os.path.exists(src) or os.path.getmtime(src) < os.path.getmtime(wav):
-                    subprocess.run([os.path.join(args.bin, "mkogg"), wav, src], check=True)
-            install_item(src, args.out, sound_item_path(name, item_type), produced)
+            recipes.append((fields[0], item_type, "%s:%d" % (path, number)))
+    return recipes
+
+
+def wanted_sounds(src_root):
+    """Every sound and music name the code's content.names files ask for."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                    "contentcheck"))
+    import contentcheck
+    problems = []
+    root = os.path.normpath(os.path.join(src_root, ".."))
+    wanted = []
+    for names in contentcheck.find_names_files(root):
+        for entry in contentcheck.read_names(names, problems):
+            if entry.kind in ("sound", "music"):
+                wanted.append(entry)
+    if problems:
+        raise ContentError("\n".join(problems))
+    return wanted
+
+
+def sound_step(args, produced):
+    """Synthesises content/sounds/recipes.txt with sndsynth; "ogg" items go through mkogg.
+    Every sound a content.names file asks for needs a recipe."""
+    recipes_path = os.path.join(args.src, "sounds", "recipes.txt")
+    recipes = read_recipes(recipes_path) if os.path.isfile(recipes_path) else []
+    have = {name.upper() for name, _, _ in recipes}
+    missing = [e for e in wanted_sounds(args.src) if e.name.upper() not in have]
+    if missing:
+        raise ContentError("\n".join("%s: no recipe for %s %s in %s" % (e.where, e.kind, e.name,
+                                                                         recipes_path)
+                                      for e in missing))
+    if not recipes:
+        return
+    work = os.path.join(args.work, "sounds")
+    os.makedirs(work, exist_ok=True)
+    synth = os.path.join(args.bin, "sndsynth")
+    result = subprocess.run([synth, recipes_path, work], capture_output=True, text=True)
+    if result.returncode != 0:
+        raise ContentError("%s: sndsynth failed: %s" % (recipes_path,
+                                                        (result.stderr or result.stdout).strip()))
+    for name, item_type, where in recipes:
+        rel = sound_item_path(name, item_type, where)
+        problem = rezname.item_problem(rel)
+        if problem:
+            raise ContentError("%s: %s: %s" % (where, rel, problem))
+        src = os.path.join(work, name + ".wav")
+        if item_type == "ogg":
+            ogg = os.path.join(work, name + ".ogg")
+            if not os.path.exists(ogg) or os.path.getmtime(ogg) < os.path.getmtime(src):
+                mkogg = os.path.join(args.bin, "mkogg")
+                result = subprocess.run([mkogg, src, ogg], capture_output=True, text=True)
+                if result.returncode != 0:
+                    raise ContentError("%s: mkogg failed: %s" % (where, result.stderr.strip()))
+            src = ogg
+        copy_if_changed(src, os.path.join(args.out, rel))
+        produced.add(os.path.normpath(rel))
 
 
 # Generator steps: callables (args, produced) that write items into args.out and add the
 # archive-relative paths they wrote to `produced`.
-STEPS = [synthesise_sounds]
+STEPS = [sound_step, art_step, font_step]
 
 
 def main():
@@ -101,9 +332,13 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     os.makedirs(args.work, exist_ok=True)
     produced = set()
-    mirror_static(args.src, args.out, produced)
-    for step in STEPS:
-        step(args, produced)
+    try:
+        mirror_static(args, produced)
+        for step in STEPS:
+            step(args, produced)
+    except ContentError as e:
+        print("build_content: error: %s" % e, file=sys.stderr)
+        return 1
     remove_stale(args.out, produced)
     return 0
 
