@@ -38,7 +38,7 @@ void DecodeToTexture(benchmark::State& state, int nType) {
   const testimg::Bytes data =
       nType == QEL_LOADER_TYPE_PNG ? testimg::EncodePng(pic, testimg::PngKind::Rgb) : testimg::EncodeJpeg(pic, 90);
   CQelD3DMgr d3d;
-  d3d.Init(BenchWindow(), 1024, 768, false);
+  d3d.Init(BenchWindow(), 1024, 768, false, 0);
   for (auto _ : state) {
     std::unique_ptr<CQelD3DTexture> p(
         d3d.LoadTextureFromData(data.data(), DWORD(data.size()), nType, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));

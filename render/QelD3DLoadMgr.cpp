@@ -176,7 +176,7 @@ CQelD3DTexture* CQelD3DLoadMgr::LoadTexture(const char* sFileName, int nType, DW
     g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for file failed because sFileName is NULL!\n");
     return nullptr;
   }
-  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialized()) {
+  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialised()) {
     g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for file %s failed because D3DMgr not initialized!\n",
                          sFileName);
     return nullptr;
@@ -212,7 +212,7 @@ CQelD3DTexture* CQelD3DLoadMgr::LoadTexture(CRezItm* pItem, int nType, DWORD nUs
     return nullptr;
   }
   const char* sName = pItem->GetName();
-  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialized()) {
+  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialised()) {
     g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem %s failed because D3DMgr not initialized!\n",
                          sName);
     return nullptr;
@@ -267,7 +267,7 @@ CQelD3DTexture* CQelD3DLoadMgr::LoadTexture(const BYTE* pData, DWORD nDataSize, 
                                             D3DFORMAT nFormat, D3DPOOL nPool) {
   const char* sReason = nullptr;
   CQelD3DLoaderBase* pLoader = nullptr;
-  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialized()) sReason = "D3DMgr not initialized";
+  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialised()) sReason = "D3DMgr not initialized";
   else if (!pData) sReason = "pData is NULL";
   else if (nDataSize == 0) sReason = "nDataSize is 0";
   else if (nType == 0) sReason = "nType is unknown";

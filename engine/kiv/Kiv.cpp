@@ -83,7 +83,7 @@ bool CKiv::Init(HWND hWnd, int nWidth, int nHeight, int nBitsPerPixel, DWORD nFl
   m_pScreenMgr = new CQelScreenMgr;
   m_pDSMgr = new CDirectSoundMgrStreamRez;
 
-  if (!m_pD3DMgr->IsInitialized() && !m_pD3DMgr->Init(hWnd, nWidth, nHeight, bFullScreen)) {
+  if (!m_pD3DMgr->IsInitialised() && !m_pD3DMgr->Init(hWnd, nWidth, nHeight, bFullScreen, 0)) {
     SetLastError(KIVERR_D3DMGR);
     return false;
   }
@@ -242,7 +242,12 @@ int CKiv::SwitchToWindowed(const CKivDisplayMode* pMode) {
   m_bModeChange = 1;
   m_nFlags |= KIVFLAG_WINDOWED;
   m_WindowMode.LeaveFullScreen();
-  if (m_pD3DMgr) m_pD3DMgr->Reset(false, pMode ? pMode->m_nWidth : -1, pMode ? pMode->m_nHeight : -1);
+  if (m_pD3DMgr) {
+    m_pD3DMgr->Reset(false, pMode ? pMode->m_nWidth : -1, pMode ? pMode->m_nHeight : -1);
+    // Leaving the device's full screen puts the window where the window system last had it;
+    // the saved rectangle is placed again so that it is the one that comes back.
+    m_WindowMode.LeaveFullScreen();
+  }
   m_bModeChange = bOldModeChange;
   return 1;
 }

@@ -16,7 +16,6 @@ Bytes Png(int w, int h) { return testimg::EncodePng(testimg::MakePattern(w, h, t
 class ImageSets : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetInjections();
     m_Dir.File("IMAGES/A0.PNG", Png(2, 2));
     m_Dir.File("IMAGES/A/F07.PNG", Png(4, 2));
     m_Dir.File("IMAGES/A/X.PNG", Png(3, 3));

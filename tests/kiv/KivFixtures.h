@@ -50,11 +50,6 @@ inline HWND TestWindow() {
   return s_hWnd;
 }
 
-// Every failure switch of the stand-ins off again.
-inline void ResetInjections() {
-  CQelD3DMgr::s_bFailInit = false;
-  CQelScreenMgr::s_bFailInit = false;
-}
 
 inline void OpenLog() {
   if (!g_Log.IsOpen()) g_Log.Open(nullptr, false, true);

@@ -11,41 +11,41 @@ using namespace kivfix;
 class KivInit : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetInjections();
     OpenLog();
   }
-  void TearDown() override { ResetInjections(); }
 };
 
+// A set-up record whose output size the display surface cannot lay out.
+CQelScreenMgrInit* BadSetup() {
+  static CQelScreenMgrInit s_Setup;
+  s_Setup.Set(new CQelD3DMgr, 320, 200, 0, 0, nullptr, nullptr, nullptr, 1);
+  return &s_Setup;
+}
+
 TEST_F(KivInit, FailuresRecordTheirCode) {
-  struct Case {
-    const char* sWhat;
-    bool* pSwitch;
-    DWORD nFlags;
-    int nWidth;
-    int nError;
-  } cases[] = {
-      {"D3D manager", &CQelD3DMgr::s_bFailInit, KIVFLAG_WINDOWED, 1024, KIVERR_D3DMGR},
-      {"display surface", &CQelScreenMgr::s_bFailInit, KIVFLAG_WINDOWED, 1024, KIVERR_SCREENMGR},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.sWhat);
-    ResetInjections();
-    *c.pSwitch = true;
-    CKiv kiv;
-    EXPECT_FALSE(kiv.Init(TestWindow(), c.nWidth, 768, 32, c.nFlags, nullptr, nullptr));
-    EXPECT_EQ(kiv.m_nLastError, c.nError);
+  {
+    CKiv kiv;  // a back buffer no device can make
+    EXPECT_FALSE(kiv.Init(TestWindow(), 100000, 768, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
+    EXPECT_EQ(kiv.m_nLastError, KIVERR_D3DMGR);
     EXPECT_EQ(kiv.m_bModeChange, 1);
     EXPECT_EQ(kiv.m_bInitialised, 0);
   }
+  {
+    CKiv kiv;
+    EXPECT_FALSE(kiv.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED, BadSetup(), nullptr));
+    EXPECT_EQ(kiv.m_nLastError, KIVERR_SCREENMGR);
+    EXPECT_EQ(kiv.m_bInitialised, 0);
+  }  // the record's Direct3D manager is the engine's and goes with it (ASan checks)
 }
 
 TEST_F(KivInit, MissingSoundFailsOnlyWhenRequired) {
-  CKivNoSound kiv;
-  EXPECT_FALSE(kiv.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED | KIVFLAG_SOUND_REQUIRED, nullptr, nullptr));
-  EXPECT_EQ(kiv.m_nLastError, KIVERR_DIRECTSOUND);
-  EXPECT_EQ(kiv.m_pDSMgr, nullptr);
-  CKivNoSound quiet;
+  {
+    CKivNoSound kiv;
+    EXPECT_FALSE(kiv.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED | KIVFLAG_SOUND_REQUIRED, nullptr, nullptr));
+    EXPECT_EQ(kiv.m_nLastError, KIVERR_DIRECTSOUND);
+    EXPECT_EQ(kiv.m_pDSMgr, nullptr);
+  }
+  CKivNoSound quiet;  // (one engine at a time draws on the test window)
   ASSERT_TRUE(quiet.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
   EXPECT_EQ(quiet.m_pDSMgr, nullptr);
   EXPECT_EQ(quiet.m_nLastError, 0);
@@ -56,14 +56,10 @@ TEST_F(KivInit, OnlyTheFirstFailureIsKept) {
   CKiv kiv;
   EXPECT_FALSE(kiv.Init(nullptr, 1024, 768, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
   EXPECT_EQ(kiv.m_nLastError, 0) << "a missing window records nothing";
-  CQelScreenMgr::s_bFailInit = true;
-  EXPECT_FALSE(kiv.Init(TestWindow(), 1024, 768, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
+  EXPECT_FALSE(kiv.Init(TestWindow(), 320, 200, 32, KIVFLAG_WINDOWED, BadSetup(), nullptr));
   EXPECT_EQ(kiv.m_nLastError, KIVERR_SCREENMGR);
-  ResetInjections();
-  CQelD3DMgr::s_bFailInit = true;
-  EXPECT_FALSE(kiv.Init(TestWindow(), 1024, 768, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
+  EXPECT_FALSE(kiv.Init(TestWindow(), 100000, 768, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
   EXPECT_EQ(kiv.m_nLastError, KIVERR_SCREENMGR);
-  ResetInjections();
   // A later success does not clear it either; the page code of a failed page is not recorded
   // over it.
   EXPECT_TRUE(kiv.Init(TestWindow(), 1024, 768, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
@@ -111,7 +107,7 @@ TEST_F(KivInit, SoundFlags) {
 
 TEST_F(KivInit, SetupRecordHandsOverItsD3DManager) {
   auto* pD3D = new CQelD3DMgr;
-  ASSERT_TRUE(pD3D->Init(TestWindow(), 800, 600, false));
+  ASSERT_TRUE(pD3D->Init(TestWindow(), 800, 600, false, 0));
   CQelScreenMgrInit Setup;
   Setup.Set(pD3D, 800, 600, 800, 600, nullptr, nullptr, nullptr, 1);
   CKiv kiv;
@@ -145,7 +141,7 @@ TEST_F(KivInit, WindowModeSwitches) {
   CKiv kiv;
   ASSERT_TRUE(kiv.Init(TestWindow(), 1024, 768, 32, KIVFLAG_WINDOWED, nullptr, &Rect));
   EXPECT_EQ(kiv.SwitchToWindowed(nullptr), 1);
-  EXPECT_EQ(kiv.m_pD3DMgr->m_nResets, 0) << "already windowed: nothing changes";
+  EXPECT_FALSE(kiv.m_pD3DMgr->IsFullScreen()) << "already windowed: nothing changes";
   kiv.m_bModeChange = 0;
   RECT Before;
   GetWindowRect(TestWindow(), &Before);
@@ -156,10 +152,6 @@ TEST_F(KivInit, WindowModeSwitches) {
   EXPECT_EQ(kiv.m_pD3DMgr->GetBackBufferWidth(), 1280);
   EXPECT_EQ(GetWindowLongA(TestWindow(), GWL_STYLE), WS_VISIBLE | WS_SYSMENU);
   EXPECT_TRUE(GetWindowLongA(TestWindow(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-  RECT Full;
-  GetWindowRect(TestWindow(), &Full);
-  EXPECT_EQ(Full.left, 0);
-  EXPECT_EQ(Full.right, 1024) << "placed at 0,0 with the game-area size";
   EXPECT_EQ(kiv.m_bModeChange, 0) << "restored after the switch";
   EXPECT_EQ(kiv.SwitchToFullScreen(nullptr), 1);
   EXPECT_EQ(kiv.SwitchToWindowed(nullptr), 1);

@@ -6,7 +6,6 @@
 using namespace kivfix;
 
 TEST(Pages, SizeChecksAndErrorCodes) {
-  ResetInjections();
   auto pKiv = StartEngine(KIVFLAG_WINDOWED, 64, 48);
   CPage Page(pKiv.get(), 5);
   EXPECT_FALSE(Page.SetSize(10, 10, 15));

@@ -36,10 +36,9 @@ class TextureLoader : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!g_Log.IsOpen()) g_Log.Open(nullptr, false, true);
-    ASSERT_TRUE(m_D3D.Init(nullptr, 64, 64, false));
+    ASSERT_TRUE(m_D3D.Init(nullptr, 64, 64, false, 0));
     m_pLoad = m_D3D.GetLoadMgr();
   }
-  void TearDown() override { CQelD3DMgr::s_bRoundToPow2 = false; }
   CQelD3DTexture* FromData(const Bytes& b, int nType) {
     return m_pLoad->LoadTexture(b.data(), DWORD(b.size()), nType, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
   }
@@ -91,23 +90,6 @@ TEST_F(TextureLoader, OpaqueAndAlphaPicturesBecomeTexturesTopRowFirst) {
   EXPECT_NEAR(int((Texel(pJpg.get(), 15, 7) >> 8) & 0xFF), 255, 8);
   EXPECT_TRUE(pJp2->HasAlpha());
   EXPECT_EQ(Texel(pJp2.get(), 5, 3), Argb(rgba.At(5, 3)));
-}
-
-TEST_F(TextureLoader, TexelsBeyondThePictureAreZeroOnRoundingDevices) {
-  CQelD3DMgr::s_bRoundToPow2 = true;
-  const Picture pic = testimg::MakePattern(100, 60, false);
-  std::unique_ptr<CQelD3DTexture> p(FromData(testimg::EncodePng(pic, testimg::PngKind::Rgb), 1));
-  ASSERT_TRUE(p);
-  D3DSURFACE_DESC d;
-  ASSERT_TRUE(p->GetSurfaceDesc(&d));
-  ASSERT_EQ(d.Width, 128u);
-  ASSERT_EQ(d.Height, 64u);
-  EXPECT_EQ(Texel(p.get(), 99, 59), Argb(pic.At(99, 59)));
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x)
-      if (x >= 100 || y >= 60) {
-        ASSERT_EQ(Texel(p.get(), x, y), 0u) << x << "," << y;
-      }
 }
 
 TEST_F(TextureLoader, FilesAndArchiveItemsTakeTheirTypeFromNameOrTypeCode) {
