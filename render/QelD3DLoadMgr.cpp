@@ -170,66 +170,48 @@ CQelD3DLoaderBase* CQelD3DLoadMgr::GetLoader(int nType) const {
   return nType >= 1 && nType <= 4 ? m_pLoaders[nType] : nullptr;
 }
 
+namespace {
+
+const char kLoadFailed[] = "load failed (file doesn't exist or read error occured)";
+
+// Logs one failure of a load form ("for file", "for RezItem", "from data") and gives no texture.
+CQelD3DTexture* LoadFailure(const char* sForm, const char* sName, const char* sReason) {
+  g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture %s%s%s failed because %s!\n", sForm, sName ? " " : "",
+                       sName ? sName : "", sReason);
+  return nullptr;
+}
+
+}  // namespace
+
+bool CQelD3DLoadMgr::IsReady() const { return m_bInitialised && m_pD3DMgr && m_pD3DMgr->IsInitialised(); }
+
 CQelD3DTexture* CQelD3DLoadMgr::LoadTexture(const char* sFileName, int nType, DWORD nUsage, D3DFORMAT nFormat,
                                             D3DPOOL nPool) {
-  if (!sFileName) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for file failed because sFileName is NULL!\n");
-    return nullptr;
-  }
-  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialised()) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for file %s failed because D3DMgr not initialized!\n",
-                         sFileName);
-    return nullptr;
-  }
-  if (nType == 0 && (nType = GetTypeOfName(sFileName)) == 0) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for file %s failed because type was unknown!\n",
-                         sFileName);
-    return nullptr;
-  }
+  const char* sForm = "for file";
+  if (!sFileName) return LoadFailure(sForm, nullptr, "sFileName is NULL");
+  if (!IsReady()) return LoadFailure(sForm, sFileName, "D3DMgr not initialized");
+  if (nType == 0 && (nType = GetTypeOfName(sFileName)) == 0) return LoadFailure(sForm, sFileName, "type was unknown");
   CQelD3DLoaderBase* pLoader = GetLoader(nType);
-  if (!pLoader) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for file %s failed because loader was not found!\n",
-                         sFileName);
-    return nullptr;
-  }
+  if (!pLoader) return LoadFailure(sForm, sFileName, "loader was not found");
   CQelD3DTexture* pTex = nullptr;
-  if (!pLoader->LoadTextureFromFile(&pTex, sFileName, nUsage, nFormat, nPool)) {
-    g_Log.PrintfKeepLast(
-        "CQelD3DLoadMgr::LoadTexture for file %s failed because load failed (file doesn't exist or read error "
-        "occured)!\n",
-        sFileName);
-    return nullptr;
-  }
-  if (!pTex)
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for file %s failed because pTex is NULL!\n", sFileName);
-  return pTex;
+  if (!pLoader->LoadTextureFromFile(&pTex, sFileName, nUsage, nFormat, nPool))
+    return LoadFailure(sForm, sFileName, kLoadFailed);
+  return pTex ? pTex : LoadFailure(sForm, sFileName, "pTex is NULL");
 }
 
 CQelD3DTexture* CQelD3DLoadMgr::LoadTexture(CRezItm* pItem, int nType, DWORD nUsage, D3DFORMAT nFormat,
                                             D3DPOOL nPool) {
-  if (!pItem) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem failed because pQelRezItem is NULL!\n");
-    return nullptr;
-  }
+  const char* sForm = "for RezItem";
+  if (!pItem) return LoadFailure(sForm, nullptr, "pQelRezItem is NULL");
   const char* sName = pItem->GetName();
-  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialised()) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem %s failed because D3DMgr not initialized!\n",
-                         sName);
-    return nullptr;
-  }
+  if (!IsReady()) return LoadFailure(sForm, sName, "D3DMgr not initialized");
   if (nType == 0) {
     char sType[8] = ".";
     CRezMgr::TypeToString(pItem->GetType(), sType + 1);
     nType = GetTypeOfName(sType);
   }
-  if (nType == 0) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem %s failed because type was unknown!\n", sName);
-    return nullptr;
-  }
-  if (pItem->GetSize() == 0) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem %s failed because data size was 0!\n", sName);
-    return nullptr;
-  }
+  if (nType == 0) return LoadFailure(sForm, sName, "type was unknown");
+  if (pItem->GetSize() == 0) return LoadFailure(sForm, sName, "data size was 0");
   // Data someone else loaded stays loaded; data loaded here is released again, also on failure.
   const bool bWasLoaded = pItem->IsLoaded();
   const BYTE* pData = pItem->Load();
@@ -240,43 +222,26 @@ CQelD3DTexture* CQelD3DLoadMgr::LoadTexture(CRezItm* pItem, int nType, DWORD nUs
       if (!bKeep) p->Unload();
     }
   } ReleaseData{pItem, bWasLoaded};
-  if (!pData) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem %s failed because data is NULL!\n", sName);
-    return nullptr;
-  }
+  if (!pData) return LoadFailure(sForm, sName, "data is NULL");
   CQelD3DLoaderBase* pLoader = GetLoader(nType);
-  if (!pLoader) {
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem %s failed because loader was not found!\n",
-                         sName);
-    return nullptr;
-  }
+  if (!pLoader) return LoadFailure(sForm, sName, "loader was not found");
   CQelD3DTexture* pTex = nullptr;
-  if (!pLoader->LoadTextureFromMemory(&pTex, pData, pItem->GetSize(), nUsage, nFormat, nPool)) {
-    g_Log.PrintfKeepLast(
-        "CQelD3DLoadMgr::LoadTexture for RezItem %s failed because load failed (file doesn't exist or read error "
-        "occured)!\n",
-        sName);
-    return nullptr;
-  }
-  if (!pTex)
-    g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture for RezItem %s failed because pTex is NULL!\n", sName);
-  return pTex;
+  if (!pLoader->LoadTextureFromMemory(&pTex, pData, pItem->GetSize(), nUsage, nFormat, nPool))
+    return LoadFailure(sForm, sName, kLoadFailed);
+  return pTex ? pTex : LoadFailure(sForm, sName, "pTex is NULL");
 }
 
 CQelD3DTexture* CQelD3DLoadMgr::LoadTexture(const BYTE* pData, DWORD nDataSize, int nType, DWORD nUsage,
                                             D3DFORMAT nFormat, D3DPOOL nPool) {
-  const char* sReason = nullptr;
-  CQelD3DLoaderBase* pLoader = nullptr;
-  if (!m_bInitialised || !m_pD3DMgr || !m_pD3DMgr->IsInitialised()) sReason = "D3DMgr not initialized";
-  else if (!pData) sReason = "pData is NULL";
-  else if (nDataSize == 0) sReason = "nDataSize is 0";
-  else if (nType == 0) sReason = "nType is unknown";
-  else if (!(pLoader = GetLoader(nType))) sReason = "loader was not found";
+  const char* sForm = "from data";
+  if (!IsReady()) return LoadFailure(sForm, nullptr, "D3DMgr not initialized");
+  if (!pData) return LoadFailure(sForm, nullptr, "pData is NULL");
+  if (nDataSize == 0) return LoadFailure(sForm, nullptr, "nDataSize is 0");
+  if (nType == 0) return LoadFailure(sForm, nullptr, "nType is unknown");
+  CQelD3DLoaderBase* pLoader = GetLoader(nType);
+  if (!pLoader) return LoadFailure(sForm, nullptr, "loader was not found");
   CQelD3DTexture* pTex = nullptr;
-  if (!sReason && !pLoader->LoadTextureFromMemory(&pTex, pData, nDataSize, nUsage, nFormat, nPool))
-    sReason = "load failed (file doesn't exist or read error occured)";
-  else if (!sReason && !pTex)
-    sReason = "pTex is NULL";
-  if (sReason) g_Log.PrintfKeepLast("CQelD3DLoadMgr::LoadTexture from data failed because %s!\n", sReason);
-  return sReason ? nullptr : pTex;
+  if (!pLoader->LoadTextureFromMemory(&pTex, pData, nDataSize, nUsage, nFormat, nPool))
+    return LoadFailure(sForm, nullptr, kLoadFailed);
+  return pTex ? pTex : LoadFailure(sForm, nullptr, "pTex is NULL");
 }

@@ -99,6 +99,9 @@ class CQelD3DLoadMgr {
                               D3DPOOL nPool);
 
  private:
+  // Initialised, with a Direct3D manager that is initialised too.
+  bool IsReady() const;
+
   bool m_bInitialised = false;
   CQelD3DMgr* m_pD3DMgr = nullptr;
   // Indexed by type 1..4; the image-script loader (4) is not built yet and stays empty.

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "ImageEncoders.h"
@@ -20,22 +18,7 @@
 
 namespace kivfix {
 
-namespace fs = std::filesystem;
-
-struct ScratchDir {
-  fs::path path = fs::temp_directory_path() / ("vendaro-kiv-" + std::to_string(std::random_device{}()));
-  ScratchDir() { fs::create_directories(path); }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string File(const std::string& rel, const testimg::Bytes& data) const {
-    const fs::path p = path / rel;
-    fs::create_directories(p.parent_path());
-    EXPECT_TRUE(testimg::WriteFile(p.string(), data));
-    return p.string();
-  }
-};
+using testimg::ScratchDir;
 
 // One window for the whole test program, on SDL's dummy video driver.
 inline HWND TestWindow() {

@@ -2,8 +2,6 @@
 // lines of the three load forms.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 
 #include "ImageEncoders.h"
 #include "QelD3DLoadMgr.h"
@@ -11,26 +9,12 @@
 #include "QelLog.h"
 #include "RezMgr.h"
 
-namespace fs = std::filesystem;
 using testimg::Bytes;
 using testimg::Picture;
 
 namespace {
 
-struct ScratchDir {
-  fs::path path = fs::temp_directory_path() / ("vendaro-tex-" + std::to_string(std::random_device{}()));
-  ScratchDir() { fs::create_directories(path); }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string File(const std::string& name, const Bytes& data) const {
-    const std::string p = (path / name).string();
-    fs::create_directories(fs::path(p).parent_path());
-    EXPECT_TRUE(testimg::WriteFile(p, data));
-    return p;
-  }
-};
+using testimg::ScratchDir;
 
 class TextureLoader : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <stdexcept>
 
 #include <jpeglib.h>
@@ -322,6 +323,23 @@ bool WriteFile(const std::string& sPath, const Bytes& data) {
   if (!f) return false;
   const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   return std::fclose(f) == 0 && ok;
+}
+
+ScratchDir::ScratchDir()
+    : path(std::filesystem::temp_directory_path() / ("vendaro-img-" + std::to_string(std::random_device{}()))) {
+  std::filesystem::create_directories(path);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::string ScratchDir::File(const std::string& sRelative, const Bytes& data) const {
+  const std::filesystem::path p = path / sRelative;
+  std::filesystem::create_directories(p.parent_path());
+  if (!WriteFile(p.string(), data)) throw std::runtime_error("cannot write " + p.string());
+  return p.string();
 }
 
 }  // namespace testimg

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,16 @@ Bytes EncodePcx(const Picture& pic);
 void PatchPngSize(Bytes& png, uint32_t nWidth, uint32_t nHeight);
 
 bool WriteFile(const std::string& sPath, const Bytes& data);
+
+// A fresh folder below the system's temporary folder, removed again at the end; File writes
+// one file below it (making its folders) and returns its path.
+struct ScratchDir {
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string File(const std::string& sRelative, const Bytes& data) const;
+  std::filesystem::path path;
+};
 
 }  // namespace testimg
