@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "Kiv.h"
 #include "Page.h"
@@ -77,18 +76,7 @@ int CImage::CopyPixelsFrom(const CImage* pOther) {
   CQelD3DTexture* pSrc = pOther->m_pTexture;
   if (pSrc->GetXSizeInt() != m_pTexture->GetXSizeInt() || pSrc->GetYSizeInt() != m_pTexture->GetYSizeInt())
     return 0;
-  D3DLOCKED_RECT Src{}, Dst{};
-  if (!pSrc->LockRect(&Src, nullptr, D3DLOCK_READONLY)) return 0;
-  if (!m_pTexture->LockRect(&Dst, nullptr, 0)) {
-    pSrc->UnlockRect();
-    return 0;
-  }
-  for (int y = 0; y < m_pTexture->GetYSizeInt(); ++y)
-    std::memcpy(static_cast<BYTE*>(Dst.pBits) + ptrdiff_t(y) * Dst.Pitch,
-                static_cast<const BYTE*>(Src.pBits) + ptrdiff_t(y) * Src.Pitch, size_t(m_pTexture->GetXSizeInt()) * 4);
-  m_pTexture->UnlockRect();
-  pSrc->UnlockRect();
-  return 1;
+  return m_pTexture->CopyRect(pSrc, nullptr, 0, 0) ? 1 : 0;
 }
 
 int CImage::Draw(CVisual* v, CPage* pPage) {

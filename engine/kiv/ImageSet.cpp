@@ -4,7 +4,9 @@
 
 #include "Image.h"
 #include "Kiv.h"
+#include "QelClock.h"
 #include "QelLog.h"
+#include "QelWindow.h"
 #include "RezMgr.h"
 
 void CImageSet::Free() {
@@ -139,6 +141,8 @@ CImage* CImageSet::GetFrameOrLoad(int nFrame, CRezMgr* pRezMgr, const char* sDir
 
 int CImageSet::RestoreOrReload(CRezDir* pDir, bool bReload) {
   if (!pDir) return -1;
+  const bool bPump = m_pOwner && (m_pOwner->m_nFlags & KIVFLAG_PUMP_WHILE_RESTORING);
+  DWORD nLastPump = timeGetTime();
   int nHandled = 0;
   for (CRezType* pType = pDir->GetFirstType(); pType; pType = pDir->GetNextType(pType)) {
     if (!IsPictureType(pType->GetType())) continue;
@@ -148,6 +152,12 @@ int CImageSet::RestoreOrReload(CRezDir* pDir, bool bReload) {
       const int bOk = bReload ? ReloadFrameFromRezItem(pItem, nFrame) : RestoreFrameFromRezItem(pItem, nFrame);
       if (!bOk) return -1;
       ++nHandled;
+      // Keeps the window responsive during a long reload: a look at its queue, nothing taken.
+      if (bPump && timeGetTime() - nLastPump >= 500) {
+        MSG Msg;
+        PeekMessageA(&Msg, m_pOwner->m_hWnd, 0, 0, PM_NOREMOVE);
+        nLastPump = timeGetTime();
+      }
     }
   }
   return nHandled < GetFrameCount() ? -1 : nHandled;

@@ -154,4 +154,10 @@ TEST_F(ImageSets, FramesOutOfRangeAndBadPicturesAreRefused) {
   EXPECT_TRUE(m_pImages->CreateFrameBlank(8, 8, "S", 2, 1));
   EXPECT_EQ(m_pImages->CreateFrameBlank(0, 8, "S", 3, 1), nullptr);
   EXPECT_EQ(m_pImages->GetImage("S", 2)->m_nHotspotY, 4);
+  // Pixels copy between frames of one size only.
+  CImage* pSame = m_pImages->CreateFrameBlank(2, 2, "S", 5, 1);
+  ASSERT_TRUE(pSame);
+  EXPECT_EQ(m_pImages->GetImage("S", 2)->CopyPixelsFrom(p), 0);
+  EXPECT_EQ(pSame->CopyPixelsFrom(p), 1);
+  EXPECT_EQ(pSame->m_pTexture->GetPixel(1, 1), p->m_pTexture->GetPixel(1, 1));
 }
