@@ -98,6 +98,14 @@ TEST_F(ImageSets, LoadDirTreeBuildsSetsAndFrames) {
   EXPECT_EQ(m_pImages->GetImage("GAME_A", 7)->m_nWidth, 4);
 }
 
+TEST_F(ImageSets, LoadDirByNameNamesSetsByTheirPathAlone) {
+  Open();
+  EXPECT_EQ(m_pImages->LoadDirByName(&m_Rez, "images"), 3);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A", "A_B", "LATER"}));
+  EXPECT_EQ(m_pImages->LoadDirByName(&m_Rez, "NOSUCHDIR"), 0);
+  EXPECT_EQ(m_pImages->LoadDirByName(nullptr, "IMAGES"), 0);
+}
+
 TEST_F(ImageSets, EngineFlagsPreloadFirstFrameAndProgress) {
   Open(KIVFLAG_WINDOWED | KIVFLAG_PRELOAD_IMAGES | KIVFLAG_PROGRESS_PER_FRAME);
   static int s_nCalls;
