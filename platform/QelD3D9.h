@@ -18,29 +18,14 @@
 #include "QelTypes.h"
 
 typedef DWORD D3DCOLOR;
-#define D3DCOLOR_ARGB(a, r, g, b)                                              \
-  ((D3DCOLOR)((((a)&0xff) << 24) | (((r)&0xff) << 16) | (((g)&0xff) << 8) |    \
-              ((b)&0xff)))
+#define D3DCOLOR_ARGB(a, r, g, b) ((D3DCOLOR)((((a)&0xff) << 24) | (((r)&0xff) << 16) | (((g)&0xff) << 8) | ((b)&0xff)))
 
-enum D3DFORMAT {
-  D3DFMT_UNKNOWN = 0,
-  D3DFMT_A8R8G8B8 = 21,
-  D3DFMT_X8R8G8B8 = 22,
-  D3DFMT_D24S8 = 75
-};
-enum D3DPOOL {
-  D3DPOOL_DEFAULT = 0,
-  D3DPOOL_MANAGED = 1,
-  D3DPOOL_SYSTEMMEM = 2
-};
+enum D3DFORMAT { D3DFMT_UNKNOWN = 0, D3DFMT_A8R8G8B8 = 21, D3DFMT_X8R8G8B8 = 22, D3DFMT_D24S8 = 75 };
+enum D3DPOOL { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
 enum D3DDEVTYPE { D3DDEVTYPE_HAL = 1 };
 enum D3DSWAPEFFECT { D3DSWAPEFFECT_DISCARD = 1 };
 enum D3DMULTISAMPLE_TYPE { D3DMULTISAMPLE_NONE = 0 };
-enum D3DTRANSFORMSTATETYPE {
-  D3DTS_VIEW = 2,
-  D3DTS_PROJECTION = 3,
-  D3DTS_WORLD = 256
-};
+enum D3DTRANSFORMSTATETYPE { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256 };
 enum D3DRENDERSTATETYPE {
   D3DRS_ZENABLE = 7,
   D3DRS_ZWRITEENABLE = 14,
@@ -125,8 +110,8 @@ struct D3DRECT {
 };
 
 struct D3DLOCKED_RECT {
-  INT Pitch; // bytes from one row to the next
-  void *pBits;
+  INT Pitch;  // bytes from one row to the next
+  void* pBits;
 };
 
 struct D3DSURFACE_DESC {
@@ -151,64 +136,58 @@ class ID3DXRenderToSurface;
 
 // Reference counting shared by every object of the stand-in.
 class CQelD3DUnknown {
-public:
+ public:
   CQelD3DUnknown() = default;
-  CQelD3DUnknown(const CQelD3DUnknown &) = delete;
-  CQelD3DUnknown &operator=(const CQelD3DUnknown &) = delete;
+  CQelD3DUnknown(const CQelD3DUnknown&) = delete;
+  CQelD3DUnknown& operator=(const CQelD3DUnknown&) = delete;
   ULONG AddRef() { return ++m_nRefs; }
   ULONG Release();
 
-protected:
+ protected:
   virtual ~CQelD3DUnknown() = default;
 
-private:
+ private:
   ULONG m_nRefs = 1;
 };
 
 class IDirect3D9 : public CQelD3DUnknown {
-public:
+ public:
   UINT GetAdapterCount();
-  HRESULT GetAdapterDisplayMode(UINT nAdapter, D3DDISPLAYMODE *pMode);
-  HRESULT CheckDeviceType(UINT nAdapter, D3DDEVTYPE devType,
-                          D3DFORMAT displayFormat, D3DFORMAT backBufferFormat,
+  HRESULT GetAdapterDisplayMode(UINT nAdapter, D3DDISPLAYMODE* pMode);
+  HRESULT CheckDeviceType(UINT nAdapter, D3DDEVTYPE devType, D3DFORMAT displayFormat, D3DFORMAT backBufferFormat,
                           BOOL bWindowed);
-  HRESULT GetDeviceCaps(UINT nAdapter, D3DDEVTYPE devType, D3DCAPS9 *pCaps);
-  HRESULT CreateDevice(UINT nAdapter, D3DDEVTYPE devType, HWND hFocusWindow,
-                       DWORD nBehaviorFlags, D3DPRESENT_PARAMETERS *pParams,
-                       IDirect3DDevice9 **ppDevice);
+  HRESULT GetDeviceCaps(UINT nAdapter, D3DDEVTYPE devType, D3DCAPS9* pCaps);
+  HRESULT CreateDevice(UINT nAdapter, D3DDEVTYPE devType, HWND hFocusWindow, DWORD nBehaviorFlags,
+                       D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice9** ppDevice);
 };
 
-IDirect3D9 *Direct3DCreate9(UINT nSdkVersion);
+IDirect3D9* Direct3DCreate9(UINT nSdkVersion);
 
 class IDirect3DDevice9 : public CQelD3DUnknown {
-public:
+ public:
   HRESULT TestCooperativeLevel();
-  HRESULT Reset(D3DPRESENT_PARAMETERS *pParams);
+  HRESULT Reset(D3DPRESENT_PARAMETERS* pParams);
   HRESULT BeginScene();
   HRESULT EndScene();
   // Shows the whole back buffer, scaled to the window's output size when the
   // two differ.
-  HRESULT Present(const RECT *pSourceRect, const RECT *pDestRect,
-                  HWND hDestWindow, const void *pDirtyRegion);
+  HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindow, const void* pDirtyRegion);
   // Clears the current viewport (the rectangles are not used by this program
   // and must be null).
-  HRESULT Clear(DWORD nCount, const D3DRECT *pRects, DWORD nFlags,
-                D3DCOLOR color, float z, DWORD nStencil);
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX *pMatrix);
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX *pMatrix);
+  HRESULT Clear(DWORD nCount, const D3DRECT* pRects, DWORD nFlags, D3DCOLOR color, float z, DWORD nStencil);
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* pMatrix);
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* pMatrix);
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD nValue);
-  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD *pValue);
-  HRESULT SetViewport(const D3DVIEWPORT9 *pViewport);
-  HRESULT GetViewport(D3DVIEWPORT9 *pViewport);
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* pValue);
+  HRESULT SetViewport(const D3DVIEWPORT9* pViewport);
+  HRESULT GetViewport(D3DVIEWPORT9* pViewport);
   // Fills an exclusive rectangle (or the whole surface) of a default-pool
   // surface directly.
-  HRESULT ColorFill(IDirect3DSurface9 *pSurface, const RECT *pRect,
-                    D3DCOLOR color);
-  HRESULT CreateTexture(UINT nWidth, UINT nHeight, UINT nLevels, DWORD nUsage,
-                        D3DFORMAT format, D3DPOOL pool,
-                        IDirect3DTexture9 **ppTexture, HANDLE *pSharedHandle);
+  HRESULT ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect, D3DCOLOR color);
+  HRESULT CreateTexture(UINT nWidth, UINT nHeight, UINT nLevels, DWORD nUsage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle);
 
-private:
+ private:
   friend class IDirect3D9;
   friend class IDirect3DTexture9;
   friend class ID3DXSprite;
@@ -217,29 +196,26 @@ private:
 
   IDirect3DDevice9() = default;
   ~IDirect3DDevice9() override;
-  bool Create(HWND hWnd, const D3DPRESENT_PARAMETERS &params);
+  bool Create(HWND hWnd, const D3DPRESENT_PARAMETERS& params);
   bool CreateBackBuffer(int nWidth, int nHeight);
   void ApplyFullScreen(bool bFullScreen);
   // The renderer draws into this texture (null: the back buffer).
-  void SetTargetTexture(IDirect3DTexture9 *pTarget);
-  SDL_Texture *CurrentSdlTarget() const;
+  void SetTargetTexture(IDirect3DTexture9* pTarget);
+  SDL_Texture* CurrentSdlTarget() const;
   // Points the renderer at the current target with the viewport as its clip.
   void Bind();
-  void GetTargetSize(int *pWidth, int *pHeight) const;
-  HRESULT DrawTexture(IDirect3DTexture9 *pTexture, const RECT *pSrcExclusive,
-                      const D3DMATRIX &world, float fCentreX, float fCentreY,
-                      D3DCOLOR color, bool bObjectSpace, bool bBlend);
-  bool FillRect(SDL_Texture *pTarget, const RECT &rect, D3DCOLOR color);
+  void GetTargetSize(int* pWidth, int* pHeight) const;
+  HRESULT DrawTexture(IDirect3DTexture9* pTexture, const RECT* pSrcExclusive, const D3DMATRIX& world, float fCentreX,
+                      float fCentreY, D3DCOLOR color, bool bObjectSpace, bool bBlend);
+  bool FillRect(SDL_Texture* pTarget, const RECT& rect, D3DCOLOR color);
   void ResetStates();
-  static int EventWatch(void *pUser, SDL_Event *pEvent);
+  static int EventWatch(void* pUser, SDL_Event* pEvent);
 
-  SDL_Window *m_pWindow = nullptr;
-  SDL_Surface *m_pOwnOutput =
-      nullptr; // headless output when there is no window
-  SDL_Renderer *m_pRenderer = nullptr;
-  SDL_Texture *m_pBackBuffer = nullptr;
-  SDL_Texture *m_pPresented =
-      nullptr; // copy of the last presented frame, kept on request
+  SDL_Window* m_pWindow = nullptr;
+  SDL_Surface* m_pOwnOutput = nullptr;  // headless output when there is no window
+  SDL_Renderer* m_pRenderer = nullptr;
+  SDL_Texture* m_pBackBuffer = nullptr;
+  SDL_Texture* m_pPresented = nullptr;  // copy of the last presented frame, kept on request
   bool m_bKeepPresented = false;
   bool m_bSoftware = false;
   int m_nBackWidth = 0;
@@ -249,11 +225,9 @@ private:
   bool m_bFailNextReset = false;
   bool m_bRendererWasReset = false;
   bool m_bInScene = false;
-  IDirect3DTexture9 *m_pTarget =
-      nullptr; // render target of a render-to-surface scene
+  IDirect3DTexture9* m_pTarget = nullptr;  // render target of a render-to-surface scene
   bool m_bClipDirty = true;
-  SDL_Texture *m_pBound =
-      nullptr; // what the renderer draws into, when m_bBoundKnown
+  SDL_Texture* m_pBound = nullptr;  // what the renderer draws into, when m_bBoundKnown
   bool m_bBoundKnown = false;
   D3DVIEWPORT9 m_viewport = {};
   D3DMATRIX m_view = {};
@@ -261,64 +235,58 @@ private:
   D3DMATRIX m_world = {};
   DWORD m_renderStates[256] = {};
   uint32_t m_nPresents = 0;
-  int m_nLiveDefaultPool = 0; // default-pool textures not yet released
-  int m_nUnlostSprites =
-      0; // sprites holding device state (not in their lost state)
-  std::vector<IDirect3DTexture9 *>
-      m_textures; // every live texture, for a renderer reset
+  int m_nLiveDefaultPool = 0;                  // default-pool textures not yet released
+  int m_nUnlostSprites = 0;                    // sprites holding device state (not in their lost state)
+  std::vector<IDirect3DTexture9*> m_textures;  // every live texture, for a renderer reset
 };
 
 class IDirect3DTexture9 : public CQelD3DUnknown {
-public:
+ public:
   DWORD GetLevelCount() { return 1; }
-  HRESULT GetLevelDesc(UINT nLevel, D3DSURFACE_DESC *pDesc);
-  HRESULT GetSurfaceLevel(UINT nLevel, IDirect3DSurface9 **ppSurface);
+  HRESULT GetLevelDesc(UINT nLevel, D3DSURFACE_DESC* pDesc);
+  HRESULT GetSurfaceLevel(UINT nLevel, IDirect3DSurface9** ppSurface);
   // pRect has exclusive right and bottom edges; null locks the whole level. One
   // lock at a time.
-  HRESULT LockRect(UINT nLevel, D3DLOCKED_RECT *pLocked, const RECT *pRect,
-                   DWORD nFlags);
+  HRESULT LockRect(UINT nLevel, D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD nFlags);
   HRESULT UnlockRect(UINT nLevel);
 
-private:
+ private:
   friend class IDirect3DDevice9;
   friend class ID3DXRenderToSurface;
   friend struct CQelD3DTestAccess;
 
-  IDirect3DTexture9(IDirect3DDevice9 *pDevice, int nWidth, int nHeight,
-                    DWORD nUsage, D3DFORMAT format, D3DPOOL pool);
+  IDirect3DTexture9(IDirect3DDevice9* pDevice, int nWidth, int nHeight, DWORD nUsage, D3DFORMAT format, D3DPOOL pool);
   ~IDirect3DTexture9() override;
   bool CreateSdlTexture();
-  void Upload(const RECT &rect);
-  bool IsRenderTarget() const {
-    return (m_nUsage & D3DUSAGE_RENDERTARGET) != 0;
-  }
+  void Upload(const RECT& rect);
+  bool IsRenderTarget() const { return (m_nUsage & D3DUSAGE_RENDERTARGET) != 0; }
 
-  IDirect3DDevice9 *m_pDevice;
+  IDirect3DDevice9* m_pDevice;
   int m_nWidth;
   int m_nHeight;
   DWORD m_nUsage;
   D3DFORMAT m_format;
   D3DPOOL m_pool;
-  SDL_Texture *m_pSdl = nullptr;
-  std::vector<uint32_t> m_pixels; // processor copy of a managed texture
+  SDL_Texture* m_pSdl = nullptr;
+  std::vector<uint32_t> m_pixels;  // processor copy of a managed texture
   int m_nPitchPixels = 0;
-  std::vector<uint32_t> m_upload; // row buffer for X8R8G8B8 uploads
+  std::vector<uint32_t> m_upload;  // row buffer for X8R8G8B8 uploads
   bool m_bLocked = false;
   bool m_bLockReadOnly = false;
   RECT m_lockRect = {};
 };
 
 class IDirect3DSurface9 : public CQelD3DUnknown {
-public:
-  HRESULT GetDesc(D3DSURFACE_DESC *pDesc);
+ public:
+  HRESULT GetDesc(D3DSURFACE_DESC* pDesc);
 
-private:
+ private:
   friend class IDirect3DTexture9;
   friend class IDirect3DDevice9;
   friend class ID3DXRenderToSurface;
-  explicit IDirect3DSurface9(IDirect3DTexture9 *pTexture);
+  explicit IDirect3DSurface9(IDirect3DTexture9* pTexture);
   ~IDirect3DSurface9() override;
-  IDirect3DTexture9 *m_pTexture;
+  IDirect3DTexture9* m_pTexture;
 };
 
 // For tests and tools: read-back, device-loss injection and presentation
@@ -326,22 +294,18 @@ private:
 namespace QelD3DTest {
 // Whether Present keeps a copy of each presented frame for ReadLastPresented
 // (off by default).
-void KeepPresentedFrames(IDirect3DDevice9 *pDevice, bool bKeep);
+void KeepPresentedFrames(IDirect3DDevice9* pDevice, bool bKeep);
 // Makes TestCooperativeLevel report this result (S_OK, D3DERR_DEVICELOST or
 // D3DERR_DEVICENOTRESET) until the next successful Reset.
-void InjectDeviceState(IDirect3DDevice9 *pDevice, HRESULT hrState);
+void InjectDeviceState(IDirect3DDevice9* pDevice, HRESULT hrState);
 // The next Reset fails as a driver would.
-void FailNextReset(IDirect3DDevice9 *pDevice);
-uint32_t PresentCount(IDirect3DDevice9 *pDevice);
+void FailNextReset(IDirect3DDevice9* pDevice);
+uint32_t PresentCount(IDirect3DDevice9* pDevice);
 // Pixels as 32-bit A8R8G8B8 words, row after row without padding. False when
 // there is nothing to read.
-bool ReadTexture(IDirect3DTexture9 *pTexture, std::vector<uint32_t> *pPixels,
-                 int *pWidth, int *pHeight);
-bool ReadBackBuffer(IDirect3DDevice9 *pDevice, std::vector<uint32_t> *pPixels,
-                    int *pWidth, int *pHeight);
-bool ReadLastPresented(IDirect3DDevice9 *pDevice,
-                       std::vector<uint32_t> *pPixels, int *pWidth,
-                       int *pHeight);
-bool IsSoftwareRenderer(IDirect3DDevice9 *pDevice);
-bool IsWindowed(IDirect3DDevice9 *pDevice);
-} // namespace QelD3DTest
+bool ReadTexture(IDirect3DTexture9* pTexture, std::vector<uint32_t>* pPixels, int* pWidth, int* pHeight);
+bool ReadBackBuffer(IDirect3DDevice9* pDevice, std::vector<uint32_t>* pPixels, int* pWidth, int* pHeight);
+bool ReadLastPresented(IDirect3DDevice9* pDevice, std::vector<uint32_t>* pPixels, int* pWidth, int* pHeight);
+bool IsSoftwareRenderer(IDirect3DDevice9* pDevice);
+bool IsWindowed(IDirect3DDevice9* pDevice);
+}  // namespace QelD3DTest

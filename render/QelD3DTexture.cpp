@@ -12,32 +12,26 @@ const char kUnit[] = ".\\QelD3DTexture";
 
 inline uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
 
-} // namespace
+}  // namespace
 
-CQelD3DTexture::CQelD3DTexture(CQelD3DMgr *pMgr) : m_pMgr(pMgr) {
-  m_node.pTexture = this;
-}
+CQelD3DTexture::CQelD3DTexture(CQelD3DMgr* pMgr) : m_pMgr(pMgr) { m_node.pTexture = this; }
 
 CQelD3DTexture::~CQelD3DTexture() { Release(); }
 
-void CQelD3DTexture::Fail(const char *pMethod, const char *pReason) {
-  CQelLog *pLog = m_pMgr ? m_pMgr->GetLog() : nullptr;
-  if (pLog)
-    pLog->PrintfKeepLast("CQelD3DTexture::%s failed because %s\n", pMethod,
-                         pReason);
+void CQelD3DTexture::Fail(const char* pMethod, const char* pReason) {
+  CQelLog* pLog = m_pMgr ? m_pMgr->GetLog() : nullptr;
+  if (pLog) pLog->PrintfKeepLast("CQelD3DTexture::%s failed because %s\n", pMethod, pReason);
 }
 
-void CQelD3DTexture::DxError(const char *pCall, unsigned nLine, HRESULT hr) {
-  if (m_pMgr)
-    m_pMgr->LogDxError(pCall, kUnit, nLine, hr);
+void CQelD3DTexture::DxError(const char* pCall, unsigned nLine, HRESULT hr) {
+  if (m_pMgr) m_pMgr->LogDxError(pCall, kUnit, nLine, hr);
 }
 
 bool CQelD3DTexture::CreateD3DTexture() {
-  IDirect3DDevice9 *pDevice = m_pMgr ? m_pMgr->GetDevice() : nullptr;
-  HRESULT hr = pDevice
-                   ? D3DXCreateTexture(pDevice, UINT(m_nXSize), UINT(m_nYSize),
-                                       1, m_nUsage, m_nFormat, m_nPool, &m_pTex)
-                   : D3DERR_INVALIDCALL;
+  IDirect3DDevice9* pDevice = m_pMgr ? m_pMgr->GetDevice() : nullptr;
+  HRESULT hr =
+      pDevice ? D3DXCreateTexture(pDevice, UINT(m_nXSize), UINT(m_nYSize), 1, m_nUsage, m_nFormat, m_nPool, &m_pTex)
+              : D3DERR_INVALIDCALL;
   if (FAILED(hr)) {
     m_pTex = nullptr;
     DxError("call to D3DXCreateTexture", __LINE__, hr);
@@ -46,8 +40,7 @@ bool CQelD3DTexture::CreateD3DTexture() {
   return true;
 }
 
-bool CQelD3DTexture::Create(int nXSize, int nYSize, bool bHasAlpha,
-                            DWORD nUsage, D3DFORMAT nTextureFormat,
+bool CQelD3DTexture::Create(int nXSize, int nYSize, bool bHasAlpha, DWORD nUsage, D3DFORMAT nTextureFormat,
                             D3DPOOL nPool) {
   if (nXSize <= 0 || nYSize <= 0) {
     Fail("Create", "nXSize <= 0");
@@ -68,25 +61,20 @@ bool CQelD3DTexture::Create(int nXSize, int nYSize, bool bHasAlpha,
   m_nUsage = nUsage;
   m_nFormat = nTextureFormat;
   m_nPool = nPool;
-  if (!CreateD3DTexture())
-    return false;
-  if (m_pMgr)
-    m_pMgr->LinkTexture(this);
+  if (!CreateD3DTexture()) return false;
+  if (m_pMgr) m_pMgr->LinkTexture(this);
   return true;
 }
 
 void CQelD3DTexture::ReleaseRenderToSurface() {
-  if (m_pRenderToSurface)
-    m_pRenderToSurface->Release();
+  if (m_pRenderToSurface) m_pRenderToSurface->Release();
   m_pRenderToSurface = nullptr;
 }
 
 bool CQelD3DTexture::Release() {
-  if (m_pMgr)
-    m_pMgr->UnlinkTexture(this);
+  if (m_pMgr) m_pMgr->UnlinkTexture(this);
   ReleaseRenderToSurface();
-  if (m_pTex)
-    m_pTex->Release();
+  if (m_pTex) m_pTex->Release();
   m_pTex = nullptr;
   return true;
 }
@@ -97,22 +85,18 @@ void CQelD3DTexture::DetachFromMgr() {
 }
 
 void CQelD3DTexture::OnLostDevice() {
-  if (!m_pTex)
-    return;
-  if (m_pRenderToSurface)
-    m_pRenderToSurface->OnLostDevice();
+  if (!m_pTex) return;
+  if (m_pRenderToSurface) m_pRenderToSurface->OnLostDevice();
   m_pTex->Release();
   m_pTex = nullptr;
 }
 
 void CQelD3DTexture::OnResetDevice() {
-  if (m_pRenderToSurface)
-    m_pRenderToSurface->OnResetDevice();
-  if (!m_pTex && m_nXSize > 0 && m_nYSize > 0)
-    CreateD3DTexture();
+  if (m_pRenderToSurface) m_pRenderToSurface->OnResetDevice();
+  if (!m_pTex && m_nXSize > 0 && m_nYSize > 0) CreateD3DTexture();
 }
 
-bool CQelD3DTexture::GetSurfaceDesc(D3DSURFACE_DESC *pDesc) {
+bool CQelD3DTexture::GetSurfaceDesc(D3DSURFACE_DESC* pDesc) {
   if (!m_pTex) {
     Fail("GetSurfaceDesc", "m_pTex == NULL");
     return false;
@@ -125,18 +109,14 @@ bool CQelD3DTexture::GetSurfaceDesc(D3DSURFACE_DESC *pDesc) {
   return true;
 }
 
-bool CQelD3DTexture::LockRect(D3DLOCKED_RECT *pLocked, const RECT *pRect,
-                              DWORD nFlags) {
+bool CQelD3DTexture::LockRect(D3DLOCKED_RECT* pLocked, const RECT* pRect, DWORD nFlags) {
   if (!m_pTex) {
     Fail("LockRect", "m_pTex == NULL");
     return false;
   }
   RECT exclusive;
-  if (pRect)
-    exclusive =
-        RECT{pRect->left, pRect->top, pRect->right + 1, pRect->bottom + 1};
-  HRESULT hr =
-      m_pTex->LockRect(0, pLocked, pRect ? &exclusive : nullptr, nFlags);
+  if (pRect) exclusive = RECT{pRect->left, pRect->top, pRect->right + 1, pRect->bottom + 1};
+  HRESULT hr = m_pTex->LockRect(0, pLocked, pRect ? &exclusive : nullptr, nFlags);
   if (FAILED(hr)) {
     DxError("call to LockRect", __LINE__, hr);
     return false;
@@ -180,21 +160,19 @@ DWORD CQelD3DTexture::GetPixel(int x, int y) {
     Fail("GetPixel", "LockRect failed");
     return 0;
   }
-  DWORD nPixel = *static_cast<const uint32_t *>(locked.pBits);
+  DWORD nPixel = *static_cast<const uint32_t*>(locked.pBits);
   UnlockRect();
   return nPixel;
 }
 
-bool CQelD3DTexture::CreateRect(const RECT *pRect, RECT *pOut) {
+bool CQelD3DTexture::CreateRect(const RECT* pRect, RECT* pOut) {
   if (!pRect) {
     *pOut = RECT{0, 0, m_nXSize - 1, m_nYSize - 1};
     return true;
   }
   RECT r = *pRect;
-  if (r.left > r.right)
-    std::swap(r.left, r.right);
-  if (r.top > r.bottom)
-    std::swap(r.top, r.bottom);
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
   if (r.left >= m_nXSize) {
     Fail("CreateRect", "destRect.left >= GetXSizeInt()");
     return false;
@@ -219,9 +197,9 @@ bool CQelD3DTexture::CreateRect(const RECT *pRect, RECT *pOut) {
   return true;
 }
 
-bool CQelD3DTexture::CreateRects(CQelD3DTexture *pSrcTex, const RECT *pSrcRect,
-                                 int x, int y, RECT *pOutSrc, RECT *pOutDest) {
-  const char *pReason = nullptr;
+bool CQelD3DTexture::CreateRects(CQelD3DTexture* pSrcTex, const RECT* pSrcRect, int x, int y, RECT* pOutSrc,
+                                 RECT* pOutDest) {
+  const char* pReason = nullptr;
   if (!pSrcTex)
     pReason = "pSrcTex is NULL";
   else if (!pSrcTex->Exists())
@@ -302,8 +280,7 @@ bool CQelD3DTexture::CreateRects(CQelD3DTexture *pSrcTex, const RECT *pSrcRect,
 }
 
 template <typename RowOp>
-bool CQelD3DTexture::ForEachRow(const char *pMethod, const RECT *pRect,
-                                RowOp op) {
+bool CQelD3DTexture::ForEachRow(const char* pMethod, const RECT* pRect, RowOp op) {
   RECT r;
   if (!CreateRect(pRect, &r)) {
     Fail(pMethod, "CreateRect failed");
@@ -316,17 +293,14 @@ bool CQelD3DTexture::ForEachRow(const char *pMethod, const RECT *pRect,
   }
   const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
   const int nPitch = locked.Pitch / 4;
-  auto *pRow = static_cast<uint32_t *>(locked.pBits);
-  for (int j = 0; j < h; ++j, pRow += nPitch)
-    op(pRow, w);
+  auto* pRow = static_cast<uint32_t*>(locked.pBits);
+  for (int j = 0; j < h; ++j, pRow += nPitch) op(pRow, w);
   UnlockRect();
   return true;
 }
 
 template <typename RowOp>
-bool CQelD3DTexture::ForEachRowPair(const char *pMethod,
-                                    CQelD3DTexture *pSrcTex,
-                                    const RECT *pSrcRect, int x, int y,
+bool CQelD3DTexture::ForEachRowPair(const char* pMethod, CQelD3DTexture* pSrcTex, const RECT* pSrcRect, int x, int y,
                                     RowOp op) {
   RECT src, dest;
   if (!CreateRects(pSrcTex, pSrcRect, x, y, &src, &dest)) {
@@ -345,25 +319,23 @@ bool CQelD3DTexture::ForEachRowPair(const char *pMethod,
   }
   const int w = dest.right - dest.left + 1, h = dest.bottom - dest.top + 1;
   const int nSrcPitch = srcLocked.Pitch / 4, nDestPitch = destLocked.Pitch / 4;
-  auto *pSrcRow = static_cast<const uint32_t *>(srcLocked.pBits);
-  auto *pDestRow = static_cast<uint32_t *>(destLocked.pBits);
-  for (int j = 0; j < h; ++j, pSrcRow += nSrcPitch, pDestRow += nDestPitch)
-    op(pSrcRow, pDestRow, w);
+  auto* pSrcRow = static_cast<const uint32_t*>(srcLocked.pBits);
+  auto* pDestRow = static_cast<uint32_t*>(destLocked.pBits);
+  for (int j = 0; j < h; ++j, pSrcRow += nSrcPitch, pDestRow += nDestPitch) op(pSrcRow, pDestRow, w);
   UnlockRect();
   pSrcTex->UnlockRect();
   return true;
 }
 
-bool CQelD3DTexture::FillRegion(DWORD nColor, DWORD nMask, const RECT *pRect) {
+bool CQelD3DTexture::FillRegion(DWORD nColor, DWORD nMask, const RECT* pRect) {
   const uint32_t nSet = nColor & nMask;
-  return ForEachRow("FillRegion", pRect, [&](uint32_t *pRow, int w) {
-    for (int i = 0; i < w; ++i)
-      pRow[i] = nSet | (pRow[i] & ~nMask);
+  return ForEachRow("FillRegion", pRect, [&](uint32_t* pRow, int w) {
+    for (int i = 0; i < w; ++i) pRow[i] = nSet | (pRow[i] & ~nMask);
   });
 }
 
-bool CQelD3DTexture::CreateMaskFromColors(const RECT *pRect) {
-  return ForEachRow("CreateMaskFromColors", pRect, [](uint32_t *pRow, int w) {
+bool CQelD3DTexture::CreateMaskFromColors(const RECT* pRect) {
+  return ForEachRow("CreateMaskFromColors", pRect, [](uint32_t* pRow, int w) {
     for (int i = 0; i < w; ++i) {
       uint32_t p = pRow[i];
       uint32_t a = (Channel(p, 16) + Channel(p, 8) + Channel(p, 0)) / 3;
@@ -372,96 +344,77 @@ bool CQelD3DTexture::CreateMaskFromColors(const RECT *pRect) {
   });
 }
 
-bool CQelD3DTexture::CopyRect(CQelD3DTexture *pSrcTex, const RECT *pSrcRect,
-                              int x, int y, DWORD nSrcMask, DWORD nDestMask) {
+bool CQelD3DTexture::CopyRect(CQelD3DTexture* pSrcTex, const RECT* pSrcRect, int x, int y, DWORD nSrcMask,
+                              DWORD nDestMask) {
   const bool bPlain = nSrcMask == 0xFFFFFFFFu && nDestMask == 0xFFFFFFFFu;
-  return ForEachRowPair("CopyRect", pSrcTex, pSrcRect, x, y,
-                        [&](const uint32_t *s, uint32_t *d, int w) {
-                          if (bPlain) {
-                            std::copy(s, s + w, d);
-                          } else {
-                            for (int i = 0; i < w; ++i)
-                              d[i] = (d[i] & nDestMask) | (s[i] & nSrcMask);
-                          }
-                        });
+  return ForEachRowPair("CopyRect", pSrcTex, pSrcRect, x, y, [&](const uint32_t* s, uint32_t* d, int w) {
+    if (bPlain) {
+      std::copy(s, s + w, d);
+    } else {
+      for (int i = 0; i < w; ++i) d[i] = (d[i] & nDestMask) | (s[i] & nSrcMask);
+    }
+  });
 }
 
-bool CQelD3DTexture::CombineMaskRect(CQelD3DTexture *pSrcTex,
-                                     const RECT *pSrcRect, int x, int y) {
-  return ForEachRowPair("CombineMaskRect", pSrcTex, pSrcRect, x, y,
-                        [](const uint32_t *s, uint32_t *d, int w) {
-                          for (int i = 0; i < w; ++i) {
-                            uint32_t a = std::max(s[i] >> 24, d[i] >> 24);
-                            d[i] = (a << 24) | (d[i] & 0x00FFFFFFu);
-                          }
-                        });
+bool CQelD3DTexture::CombineMaskRect(CQelD3DTexture* pSrcTex, const RECT* pSrcRect, int x, int y) {
+  return ForEachRowPair("CombineMaskRect", pSrcTex, pSrcRect, x, y, [](const uint32_t* s, uint32_t* d, int w) {
+    for (int i = 0; i < w; ++i) {
+      uint32_t a = std::max(s[i] >> 24, d[i] >> 24);
+      d[i] = (a << 24) | (d[i] & 0x00FFFFFFu);
+    }
+  });
 }
 
-bool CQelD3DTexture::BlitRect(CQelD3DTexture *pSrcTex, const RECT *pSrcRect,
-                              int x, int y, DWORD nColor) {
-  if (nColor == 0)
-    return true;
+bool CQelD3DTexture::BlitRect(CQelD3DTexture* pSrcTex, const RECT* pSrcRect, int x, int y, DWORD nColor) {
+  if (nColor == 0) return true;
   const bool bSrcAlpha = pSrcTex && pSrcTex->HasAlpha();
   const bool bDestAlpha = HasAlpha();
   if ((nColor & 0x00FFFFFFu) == 0x00FFFFFFu) {
-    return ForEachRowPair("BlitRect", pSrcTex, pSrcRect, x, y,
-                          [&](const uint32_t *s, uint32_t *d, int w) {
-                            for (int i = 0; i < w; ++i) {
-                              if (bSrcAlpha) {
-                                uint32_t a = s[i] >> 24,
-                                         out = d[i] & 0xFF000000u;
-                                for (int shift = 0; shift <= 16; shift += 8)
-                                  out |= ((Channel(s[i], shift) * a +
-                                           Channel(d[i], shift) * (255 - a)) /
-                                          255)
-                                         << shift;
-                                d[i] = out;
-                              } else if (bDestAlpha) {
-                                d[i] =
-                                    (d[i] & 0xFF000000u) | (s[i] & 0x00FFFFFFu);
-                              } else {
-                                d[i] = s[i];
-                              }
-                            }
-                          });
+    return ForEachRowPair("BlitRect", pSrcTex, pSrcRect, x, y, [&](const uint32_t* s, uint32_t* d, int w) {
+      for (int i = 0; i < w; ++i) {
+        if (bSrcAlpha) {
+          uint32_t a = s[i] >> 24, out = d[i] & 0xFF000000u;
+          for (int shift = 0; shift <= 16; shift += 8)
+            out |= ((Channel(s[i], shift) * a + Channel(d[i], shift) * (255 - a)) / 255) << shift;
+          d[i] = out;
+        } else if (bDestAlpha) {
+          d[i] = (d[i] & 0xFF000000u) | (s[i] & 0x00FFFFFFu);
+        } else {
+          d[i] = s[i];
+        }
+      }
+    });
   }
   // A tinted blit: each colour channel is the opacity of the source in that
   // channel.
-  return ForEachRowPair("BlitRect", pSrcTex, pSrcRect, x, y,
-                        [&](const uint32_t *s, uint32_t *d, int w) {
-                          for (int i = 0; i < w; ++i) {
-                            uint32_t a = bSrcAlpha ? s[i] >> 24 : 255,
-                                     out = d[i] & 0xFF000000u;
-                            for (int shift = 0; shift <= 16; shift += 8) {
-                              uint32_t c = Channel(nColor, shift);
-                              uint32_t wgt = bSrcAlpha ? a * c / 255 : c;
-                              out |= ((Channel(d[i], shift) * (255 - wgt) +
-                                       Channel(s[i], shift) * wgt) /
-                                      255)
-                                     << shift;
-                            }
-                            d[i] = out;
-                          }
-                        });
+  return ForEachRowPair("BlitRect", pSrcTex, pSrcRect, x, y, [&](const uint32_t* s, uint32_t* d, int w) {
+    for (int i = 0; i < w; ++i) {
+      uint32_t a = bSrcAlpha ? s[i] >> 24 : 255, out = d[i] & 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        uint32_t c = Channel(nColor, shift);
+        uint32_t wgt = bSrcAlpha ? a * c / 255 : c;
+        out |= ((Channel(d[i], shift) * (255 - wgt) + Channel(s[i], shift) * wgt) / 255) << shift;
+      }
+      d[i] = out;
+    }
+  });
 }
 
-ID3DXRenderToSurface *CQelD3DTexture::GetRenderToSurfaceInterface() {
+ID3DXRenderToSurface* CQelD3DTexture::GetRenderToSurfaceInterface() {
   if (!m_pTex) {
     ReleaseRenderToSurface();
     Fail("GetRenderToSurfaceInterface", "m_pTex is NULL");
     return nullptr;
   }
-  if (m_pRenderToSurface)
-    return m_pRenderToSurface;
+  if (m_pRenderToSurface) return m_pRenderToSurface;
   D3DSURFACE_DESC desc;
   if (!GetSurfaceDesc(&desc)) {
     Fail("GetRenderToSurfaceInterface", "GetSurfaceDesc failed");
     return nullptr;
   }
-  IDirect3DDevice9 *pDevice = m_pMgr ? m_pMgr->GetDevice() : nullptr;
-  if (!pDevice || FAILED(D3DXCreateRenderToSurface(
-                      pDevice, desc.Width, desc.Height, desc.Format, TRUE,
-                      D3DFMT_D24S8, &m_pRenderToSurface))) {
+  IDirect3DDevice9* pDevice = m_pMgr ? m_pMgr->GetDevice() : nullptr;
+  if (!pDevice || FAILED(D3DXCreateRenderToSurface(pDevice, desc.Width, desc.Height, desc.Format, TRUE, D3DFMT_D24S8,
+                                                   &m_pRenderToSurface))) {
     m_pRenderToSurface = nullptr;
   }
   return m_pRenderToSurface;

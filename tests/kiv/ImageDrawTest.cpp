@@ -25,6 +25,7 @@ class ImageDraw : public ::testing::Test {
     m_pImage = m_pKiv->m_pImageMgr->CreateFrameFromMemory(png.data(), DWORD(png.size()), "T", 1, 1);
     ASSERT_TRUE(m_pImage);
     m_pScreen = m_pKiv->m_pScreenMgr;
+    m_pFrames = std::make_unique<CFrameReader>(m_pKiv.get());
     m_pPage1 = m_pKiv->m_pPageMgr->m_pVirtPage1;
     m_pPage2 = m_pKiv->m_pPageMgr->m_pVirtPage2;
     m_Visual.m_nPosX = 10;
@@ -36,12 +37,11 @@ class ImageDraw : public ::testing::Test {
   }
   // One frame on a black screen with the visual drawn on page 1.
   void DrawFrame() {
-    m_pScreen->ClearFrame(kBlack);
-    ASSERT_TRUE(m_pScreen->BeginFrame());
+    m_pFrames->Begin();
     m_pImage->Draw(&m_Visual, m_pPage1);
-    m_pScreen->EndFrame();
+    m_pFrames->End();
   }
-  DWORD At(int x, int y) const { return m_pScreen->GetFramePixel(x, y); }
+  DWORD At(int x, int y) const { return m_pFrames->At(x, y); }
   // Pixels of the screen equal to the picture placed with its top-left at (x0, y0) inside r.
   void ExpectPictureAt(int x0, int y0, RECT r) const {
     for (int y = 0; y < 48; ++y)
@@ -55,6 +55,7 @@ class ImageDraw : public ::testing::Test {
   Picture m_Pic;
   CImage* m_pImage = nullptr;
   CQelScreenMgr* m_pScreen = nullptr;
+  std::unique_ptr<CFrameReader> m_pFrames;
   CVirtPage* m_pPage1 = nullptr;
   CVirtPage* m_pPage2 = nullptr;
   CVisual m_Visual;
@@ -149,10 +150,9 @@ TEST_F(ImageDraw, StampingIntoPageTwo) {
   const DWORD nRed = (0x20 * (255 - w) + ((s >> 16) & 0xFF) * w) / 255;
   EXPECT_EQ((pBg->GetPixel(28, 8) >> 16) & 0xFF, nRed);
   // The stamped background reaches the screen through page 2.
-  m_pScreen->ClearFrame(kBlack);
-  ASSERT_TRUE(m_pScreen->BeginFrame());
+  m_pFrames->Begin();
   EXPECT_TRUE(m_pPage2->DrawToScreen());
-  m_pScreen->EndFrame();
+  m_pFrames->End();
   EXPECT_EQ(At(8, 8), Texel(0, 0));
   EXPECT_EQ(At(0, 0), 0xFF204060u);
 }

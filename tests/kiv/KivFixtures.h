@@ -9,6 +9,7 @@
 
 #include "ImageEncoders.h"
 #include "Kiv.h"
+#include "QelD3D9.h"
 #include "QelD3DMgr.h"
 #include "QelLog.h"
 #include "QelScreenMgr.h"
@@ -37,6 +38,31 @@ inline HWND TestWindow() {
 inline void OpenLog() {
   if (!g_Log.IsOpen()) g_Log.Open(nullptr, false, true);
 }
+
+// Frames of an engine's screen, read back after they were shown.
+class CFrameReader {
+ public:
+  explicit CFrameReader(CKiv* pKiv) : m_pKiv(pKiv) { QelD3DTest::KeepPresentedFrames(Device(), true); }
+  // Begins a frame on an opaque black screen.
+  void Begin() {
+    ASSERT_TRUE(m_pKiv->m_pScreenMgr->BeginFrame());
+    Device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+  }
+  // Ends it and reads what was shown.
+  void End() {
+    m_pKiv->m_pScreenMgr->EndFrame();
+    int w = 0, h = 0;
+    ASSERT_TRUE(QelD3DTest::ReadLastPresented(Device(), &m_Pixels, &w, &h));
+    m_nWidth = w;
+  }
+  DWORD At(int x, int y) const { return m_Pixels[size_t(y) * m_nWidth + x] | 0xFF000000; }
+
+ private:
+  IDirect3DDevice9* Device() const { return m_pKiv->m_pD3DMgr->GetDevice(); }
+  CKiv* m_pKiv;
+  std::vector<uint32_t> m_Pixels;
+  int m_nWidth = 0;
+};
 
 // An engine whose DirectSound start can be made to fail.
 class CKivNoSound : public CKiv {

@@ -45,11 +45,12 @@ TEST(Pages, BackgroundLoadsKeepThePageSize) {
   ASSERT_TRUE(rez.Open(dir.path.string().c_str()));
   ASSERT_TRUE(pPages->LoadPageFromRezItem(rez.GetRezItem("BG\\BIG", CRezMgr::StringToType("PNG")), 2));
   CQelScreenMgr* pScreen = pKiv->m_pScreenMgr;
-  ASSERT_TRUE(pScreen->BeginFrame());
+  CFrameReader Frames(pKiv.get());
+  Frames.Begin();
   pPages->m_pVirtPage2->DrawToScreen();
-  pScreen->EndFrame();
+  Frames.End();
   const uint8_t* q = pic.At(63, 47);
-  EXPECT_EQ(pScreen->GetFramePixel(63, 47), 0xFF000000 | DWORD(q[0]) << 16 | DWORD(q[1]) << 8 | q[2]);
+  EXPECT_EQ(Frames.At(63, 47), 0xFF000000 | DWORD(q[0]) << 16 | DWORD(q[1]) << 8 | q[2]);
   // A failed load leaves no picture, and drawing the page then does nothing.
   EXPECT_FALSE(pPages->LoadPageFromRezItem(rez.GetRezItem("BG\\BAD", CRezMgr::StringToType("JPG")), 2));
   EXPECT_FALSE(pPages->LoadPageFromFile(nullptr, 2));

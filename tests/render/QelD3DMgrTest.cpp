@@ -13,13 +13,13 @@ constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kBlack = 0xFF000000u;
 
 class D3DMgrTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     mgr.SetLog(log.Get());
     ASSERT_TRUE(mgr.Init(window.Get(), 1024, 768, false, 0));
     QelD3DTest::KeepPresentedFrames(mgr.GetDevice(), true);
   }
-  IDirect3DDevice9 *Device() { return mgr.GetDevice(); }
+  IDirect3DDevice9* Device() { return mgr.GetDevice(); }
   uint32_t Presents() { return QelD3DTest::PresentCount(Device()); }
 
   CQelTestWindow window{1024, 768};
@@ -31,7 +31,7 @@ TEST_F(D3DMgrTest, UnscaledDrawAtWholePixelsCopiesTexelsExactly) {
   auto pTex = MakeTexture(mgr, 32, 32, true, PositionPixel);
   ASSERT_TRUE(pTex);
   ASSERT_TRUE(mgr.BeginFrame(true, nullptr));
-  RECT src{3, 4, 12, 13}; // inclusive: 10 x 10 texels
+  RECT src{3, 4, 12, 13};  // inclusive: 10 x 10 texels
   EXPECT_TRUE(mgr.DrawSprite(pTex.get(), 100, 50, nullptr, kWhite, &src));
   D3DXVECTOR3 centre{5, 5, 0};
   EXPECT_TRUE(mgr.DrawSprite(pTex.get(), 300, 300, &centre, kWhite, nullptr));
@@ -41,9 +41,7 @@ TEST_F(D3DMgrTest, UnscaledDrawAtWholePixelsCopiesTexelsExactly) {
   for (int y = 45; y < 66; ++y) {
     for (int x = 95; x < 116; ++x) {
       bool bInside = x >= 100 && x < 110 && y >= 50 && y < 60;
-      ASSERT_EQ(frame.At(x, y),
-                bInside ? PositionPixel(x - 100 + 3, y - 50 + 4) : kBlack)
-          << x << "," << y;
+      ASSERT_EQ(frame.At(x, y), bInside ? PositionPixel(x - 100 + 3, y - 50 + 4) : kBlack) << x << "," << y;
     }
   }
   // The centre point moves the quad's corner to -centre.
@@ -57,26 +55,20 @@ TEST_F(D3DMgrTest, ColourModulatesTexelsThenAlphaBlends) {
   struct Case {
     uint32_t texel, colour, under, expected;
   } cases[] = {
-      {0xFFFFFFFFu, 0xFF804020u, kBlack,
-       0xFF804020u}, // colour tints an opaque white texel
-      {0x80FF0000u, kWhite, 0xFF0000FFu,
-       0xFF80007Fu}, // half-transparent red over blue
-      {0xFFFF0000u, 0x80FFFFFFu, 0xFF0000FFu,
-       0xFF80007Fu}, // the colour's alpha fades an opaque texel
-      {0xFF00FF00u, 0x00FFFFFFu, 0xFF0000FFu,
-       0xFF0000FFu},                                   // alpha 0 draws nothing
-      {0xFF808080u, 0xFFFF0000u, kBlack, 0xFF800000u}, // channel by channel
+      {0xFFFFFFFFu, 0xFF804020u, kBlack, 0xFF804020u},       // colour tints an opaque white texel
+      {0x80FF0000u, kWhite, 0xFF0000FFu, 0xFF80007Fu},       // half-transparent red over blue
+      {0xFFFF0000u, 0x80FFFFFFu, 0xFF0000FFu, 0xFF80007Fu},  // the colour's alpha fades an opaque texel
+      {0xFF00FF00u, 0x00FFFFFFu, 0xFF0000FFu, 0xFF0000FFu},  // alpha 0 draws nothing
+      {0xFF808080u, 0xFFFF0000u, kBlack, 0xFF800000u},       // channel by channel
   };
   int i = 0;
   ASSERT_TRUE(mgr.BeginFrame(true, nullptr));
   std::vector<std::unique_ptr<CQelD3DTexture>> keep;
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     keep.push_back(MakeSolid(mgr, 8, 8, c.under));
-    EXPECT_TRUE(mgr.DrawSprite(keep.back().get(), float(i * 10), 0, nullptr,
-                               kWhite, nullptr));
+    EXPECT_TRUE(mgr.DrawSprite(keep.back().get(), float(i * 10), 0, nullptr, kWhite, nullptr));
     keep.push_back(MakeSolid(mgr, 8, 8, c.texel));
-    EXPECT_TRUE(mgr.DrawSprite(keep.back().get(), float(i * 10), 0, nullptr,
-                               c.colour, nullptr));
+    EXPECT_TRUE(mgr.DrawSprite(keep.back().get(), float(i * 10), 0, nullptr, c.colour, nullptr));
     ++i;
   }
   ASSERT_TRUE(mgr.EndFrame());
@@ -102,19 +94,19 @@ TEST_F(D3DMgrTest, ViewportClipsOnlyTheSpritesAfterIt) {
   EXPECT_EQ(frame.At(9, 15), kBlack);
   EXPECT_EQ(frame.At(30, 15), kBlack);
   EXPECT_EQ(frame.At(15, 30), kBlack);
-  EXPECT_EQ(frame.At(210, 40), kWhite); // drawn before the viewport changed
-  EXPECT_EQ(frame.At(270, 5), kBlack);  // outside the new viewport
+  EXPECT_EQ(frame.At(210, 40), kWhite);  // drawn before the viewport changed
+  EXPECT_EQ(frame.At(270, 5), kBlack);   // outside the new viewport
 }
 
 TEST_F(D3DMgrTest, DrawsIntoATextureAndThenThatTexture) {
   auto pPattern = MakeTexture(mgr, 16, 16, true, PositionPixel);
-  std::unique_ptr<CQelD3DTexture> pTarget(mgr.CreateTexture(
-      64, 32, false, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT));
+  std::unique_ptr<CQelD3DTexture> pTarget(
+      mgr.CreateTexture(64, 32, false, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT));
   ASSERT_TRUE(pTarget);
   ASSERT_TRUE(mgr.BeginFrame(true, pTarget.get()));
   EXPECT_TRUE(mgr.DrawSprite(pPattern.get(), 40, 8, nullptr, kWhite, nullptr));
   ASSERT_TRUE(mgr.EndFrame());
-  EXPECT_EQ(Presents(), 0u); // a texture frame presents nothing
+  EXPECT_EQ(Presents(), 0u);  // a texture frame presents nothing
   CQelTestImage target = ReadTexture(pTarget->GetD3DTexture());
   ASSERT_EQ(target.width, 64);
   EXPECT_EQ(target.At(40, 8), PositionPixel(0, 0));
@@ -124,8 +116,7 @@ TEST_F(D3DMgrTest, DrawsIntoATextureAndThenThatTexture) {
   EXPECT_EQ(target.At(63, 31), kBlack);
 
   ASSERT_TRUE(mgr.BeginFrame(true, nullptr));
-  EXPECT_TRUE(
-      mgr.DrawSprite(pTarget.get(), 500, 400, nullptr, kWhite, nullptr));
+  EXPECT_TRUE(mgr.DrawSprite(pTarget.get(), 500, 400, nullptr, kWhite, nullptr));
   ASSERT_TRUE(mgr.EndFrame());
   CQelTestImage frame = ReadLastPresented(Device());
   EXPECT_EQ(frame.At(540, 408), PositionPixel(0, 0));
@@ -141,13 +132,11 @@ TEST_F(D3DMgrTest, ScaleThenRotateAboutTheCentreThenMove) {
     return (x == 1 || x == 2) && (y == 1 || y == 2) ? 0xFFFF0000u : 0xFF00FF00u;
   });
   ASSERT_TRUE(mgr.BeginFrame(true, nullptr));
-  EXPECT_TRUE(mgr.DrawSpriteEx(pTex.get(), 100, 100, 4, 4, 0, nullptr, kWhite,
-                               nullptr));
+  EXPECT_TRUE(mgr.DrawSpriteEx(pTex.get(), 100, 100, 4, 4, 0, nullptr, kWhite, nullptr));
   // Scale 4, then a quarter turn clockwise about the centre (2, 0): texel (u,
   // v) goes to (300 - 4 v, 200 + 4 (u - 2)).
   D3DXVECTOR3 centre{2, 0, 0};
-  EXPECT_TRUE(mgr.DrawSpriteEx(pTex.get(), 300, 200, 4, 4, float(M_PI / 2),
-                               &centre, kWhite, nullptr));
+  EXPECT_TRUE(mgr.DrawSpriteEx(pTex.get(), 300, 200, 4, 4, float(M_PI / 2), &centre, kWhite, nullptr));
   ASSERT_TRUE(mgr.EndFrame());
   CQelTestImage frame = ReadLastPresented(Device());
   EXPECT_TRUE(PixelNear(frame.At(108, 108), 0xFFFF0000u, 8));
@@ -157,12 +146,9 @@ TEST_F(D3DMgrTest, ScaleThenRotateAboutTheCentreThenMove) {
   EXPECT_EQ(frame.At(108, 98), kBlack);
   // Red block: u, v in 1..3 -> x 288..296, y 196..204; green ring around it;
   // the quad spans x 284..300, y 192..208.
-  EXPECT_TRUE(PixelNear(frame.At(292, 200), 0xFFFF0000u, 8))
-      << std::hex << frame.At(292, 200);
-  EXPECT_TRUE(PixelNear(frame.At(298, 194), 0xFF00FF00u, 8))
-      << std::hex << frame.At(298, 194);
-  EXPECT_TRUE(PixelNear(frame.At(286, 206), 0xFF00FF00u, 8))
-      << std::hex << frame.At(286, 206);
+  EXPECT_TRUE(PixelNear(frame.At(292, 200), 0xFFFF0000u, 8)) << std::hex << frame.At(292, 200);
+  EXPECT_TRUE(PixelNear(frame.At(298, 194), 0xFF00FF00u, 8)) << std::hex << frame.At(298, 194);
+  EXPECT_TRUE(PixelNear(frame.At(286, 206), 0xFF00FF00u, 8)) << std::hex << frame.At(286, 206);
   EXPECT_EQ(frame.At(303, 200), kBlack);
   EXPECT_EQ(frame.At(281, 200), kBlack);
   EXPECT_EQ(frame.At(292, 189), kBlack);
@@ -171,15 +157,14 @@ TEST_F(D3DMgrTest, ScaleThenRotateAboutTheCentreThenMove) {
 
 TEST_F(D3DMgrTest, DeviceLossCycleRecreatesDefaultPoolTextures) {
   auto pManaged = MakeSolid(mgr, 8, 8, 0xFF123456u);
-  std::unique_ptr<CQelD3DTexture> pTarget(mgr.CreateTexture(
-      32, 32, false, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT));
+  std::unique_ptr<CQelD3DTexture> pTarget(
+      mgr.CreateTexture(32, 32, false, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT));
   ASSERT_TRUE(pTarget);
 
   QelD3DTest::InjectDeviceState(Device(), D3DERR_DEVICELOST);
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(mgr.BeginFrame(true, nullptr));
-    EXPECT_FALSE(
-        mgr.DrawSprite(pManaged.get(), 0, 0, nullptr, kWhite, nullptr));
+    EXPECT_FALSE(mgr.DrawSprite(pManaged.get(), 0, 0, nullptr, kWhite, nullptr));
     EXPECT_FALSE(mgr.EndFrame());
   }
   EXPECT_EQ(Presents(), 0u);
@@ -191,9 +176,7 @@ TEST_F(D3DMgrTest, DeviceLossCycleRecreatesDefaultPoolTextures) {
   QelD3DTest::FailNextReset(Device());
   log.TakeNew();
   ASSERT_TRUE(mgr.BeginFrame(true, nullptr));
-  EXPECT_NE(
-      log.TakeNew().find("DXERROR : call to Reset file=.\\QelD3DMgr line="),
-      std::string::npos);
+  EXPECT_NE(log.TakeNew().find("DXERROR : call to Reset file=.\\QelD3DMgr line="), std::string::npos);
   EXPECT_FALSE(pTarget->Exists());
   EXPECT_FALSE(mgr.DrawSprite(pTarget.get(), 0, 0, nullptr, kWhite, nullptr));
   mgr.EndFrame();
@@ -213,8 +196,8 @@ TEST_F(D3DMgrTest, DeviceLossCycleRecreatesDefaultPoolTextures) {
 }
 
 TEST_F(D3DMgrTest, TextureReleasedDuringLossLeavesTheList) {
-  std::unique_ptr<CQelD3DTexture> pTarget(mgr.CreateTexture(
-      16, 16, false, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT));
+  std::unique_ptr<CQelD3DTexture> pTarget(
+      mgr.CreateTexture(16, 16, false, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT));
   ASSERT_TRUE(pTarget);
   QelD3DTest::InjectDeviceState(Device(), D3DERR_DEVICENOTRESET);
   QelD3DTest::FailNextReset(Device());
@@ -224,7 +207,7 @@ TEST_F(D3DMgrTest, TextureReleasedDuringLossLeavesTheList) {
   pTarget->Release();
   EXPECT_FALSE(mgr.IsTextureLinked(pTarget.get()));
   ASSERT_TRUE(mgr.BeginFrame(false, nullptr));
-  EXPECT_FALSE(pTarget->Exists()); // released for good: not re-created
+  EXPECT_FALSE(pTarget->Exists());  // released for good: not re-created
   mgr.EndFrame();
 }
 
@@ -246,7 +229,7 @@ TEST_F(D3DMgrTest, ResetKeepsOrSwitchesTheMode) {
   EXPECT_TRUE(mgr.Reset(false, -1, -1));
   EXPECT_TRUE(mgr.Reset(false, 0, 0));
   EXPECT_TRUE(mgr.Reset(false, 1024, 768));
-  EXPECT_EQ(mgr.GetLostTime(), nLost); // nothing was reset
+  EXPECT_EQ(mgr.GetLostTime(), nLost);  // nothing was reset
 
   EXPECT_TRUE(mgr.Reset(true, -1, -1));
   EXPECT_EQ(mgr.GetBackBufferWidth(), 1024);
@@ -255,7 +238,7 @@ TEST_F(D3DMgrTest, ResetKeepsOrSwitchesTheMode) {
   EXPECT_EQ(mgr.GetPresentParameters().BackBufferFormat, D3DFMT_X8R8G8B8);
   EXPECT_FALSE(QelD3DTest::IsWindowed(Device()));
 
-  EXPECT_TRUE(mgr.Reset(false, 0, 0)); // back to a window, size kept
+  EXPECT_TRUE(mgr.Reset(false, 0, 0));  // back to a window, size kept
   EXPECT_EQ(mgr.GetBackBufferWidth(), 1024);
   EXPECT_EQ(mgr.GetPresentParameters().BackBufferFormat, D3DFMT_UNKNOWN);
   EXPECT_TRUE(QelD3DTest::IsWindowed(Device()));
@@ -279,10 +262,8 @@ TEST_F(D3DMgrTest, FailingCallWritesOneDxErrorLine) {
   log.TakeNew();
   EXPECT_TRUE(mgr.EndFrame());
   std::string text = log.TakeNew();
-  EXPECT_TRUE(std::regex_match(
-      text,
-      std::regex("DXERROR : call to Present file=\\.\\\\QelD3DMgr line=[0-9]+ "
-                 "message=[^\n]+\n")))
+  EXPECT_TRUE(std::regex_match(text, std::regex("DXERROR : call to Present file=\\.\\\\QelD3DMgr line=[0-9]+ "
+                                                "message=[^\n]+\n")))
       << text;
 }
 
@@ -290,7 +271,7 @@ TEST_F(D3DMgrTest, FrameAndDrawMisuseIsRefused) {
   auto pTex = MakeSolid(mgr, 16, 16, kWhite);
   CQelD3DTexture empty(&mgr);
   EXPECT_FALSE(mgr.DrawSprite(pTex.get(), 0, 0, nullptr, kWhite,
-                              nullptr)); // no frame open
+                              nullptr));  // no frame open
   EXPECT_FALSE(mgr.EndFrame());
   ASSERT_TRUE(mgr.BeginFrame(true, nullptr));
   EXPECT_FALSE(mgr.BeginFrame(true, nullptr));
@@ -301,20 +282,18 @@ TEST_F(D3DMgrTest, FrameAndDrawMisuseIsRefused) {
   EXPECT_TRUE(mgr.DrawSprite(pTex.get(), 10, 10, nullptr, kWhite, &outside));
   EXPECT_TRUE(mgr.DrawSprite(pTex.get(), 10, 10, nullptr, kWhite, &inverted));
   EXPECT_TRUE(mgr.DrawSprite(pTex.get(), 500, 500, nullptr, kWhite, &partly));
-  EXPECT_TRUE(
-      mgr.DrawSpriteEx(pTex.get(), 10, 10, 0, 0, 0, nullptr, kWhite, nullptr));
-  EXPECT_TRUE(mgr.DrawSpriteEx(pTex.get(), 1e30f, -1e30f, 1e20f, 1e20f, 0,
-                               nullptr, kWhite, nullptr));
+  EXPECT_TRUE(mgr.DrawSpriteEx(pTex.get(), 10, 10, 0, 0, 0, nullptr, kWhite, nullptr));
+  EXPECT_TRUE(mgr.DrawSpriteEx(pTex.get(), 1e30f, -1e30f, 1e20f, 1e20f, 0, nullptr, kWhite, nullptr));
   EXPECT_FALSE(mgr.SetViewport(0, 0, 0, 10, true));
   EXPECT_FALSE(mgr.SetViewport(-5, 0, 10, 10, true));
   EXPECT_FALSE(mgr.SetViewport(1000, 0, 100, 10, true));
-  EXPECT_FALSE(mgr.Reset(true, -1, -1)); // not inside a frame
+  EXPECT_FALSE(mgr.Reset(true, -1, -1));  // not inside a frame
   ASSERT_TRUE(mgr.EndFrame());
   CQelTestImage frame = ReadLastPresented(Device());
   EXPECT_EQ(frame.At(12, 12),
-            kBlack); // the empty and outside rectangles drew nothing
+            kBlack);  // the empty and outside rectangles drew nothing
   EXPECT_EQ(frame.At(500, 500),
-            kWhite); // the part inside the texture was drawn: 8 x 8
+            kWhite);  // the part inside the texture was drawn: 8 x 8
   EXPECT_EQ(frame.At(507, 507), kWhite);
   EXPECT_EQ(frame.At(508, 508), kBlack);
 }
@@ -336,14 +315,13 @@ TEST(D3DMgrLifecycle, InitTermAndTexturesOutlivingTheManager) {
   DWORD nCull = 0;
   pMgr->GetDevice()->GetRenderState(D3DRS_CULLMODE, &nCull);
   EXPECT_EQ(nCull, DWORD(D3DCULL_NONE));
-  std::unique_ptr<CQelD3DTexture> pTex(
-      pMgr->CreateTexture(4, 4, true, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+  std::unique_ptr<CQelD3DTexture> pTex(pMgr->CreateTexture(4, 4, true, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   ASSERT_TRUE(pTex);
-  pMgr.reset(); // the texture outlives its manager
+  pMgr.reset();  // the texture outlives its manager
   EXPECT_FALSE(pTex->Exists());
   EXPECT_TRUE(pTex->Release());
   EXPECT_EQ(log.Text().substr(0, 17), "CQelD3DMgr::Init\n");
   EXPECT_NE(log.Text().find("CQelD3DMgr::Term\n"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -62,20 +62,20 @@ TEST_F(D3DTextureTest, CreateRectsClipsToBothTexturesOrSaysWhy) {
     const char* reason;  // null: succeeds with the rectangles below
     RECT outSrc, outDest;
   } cases[] = {
+      // clang-format off
       {"negative destination", pSrc.get(), pDest.get(), false, {}, -5, -5, nullptr, {5, 5, 19, 19}, {0, 0, 14, 14}},
       {"swapped corners", pSrc.get(), pDest.get(), true, {10, 10, 2, 2}, 0, 0, nullptr, {2, 2, 10, 10}, {0, 0, 8, 8}},
       {"cut at the right", pSrc.get(), pDest.get(), false, {}, 25, 0, nullptr, {0, 0, 4, 19}, {25, 0, 29, 19}},
-      {"source beyond its size", pSrc.get(), pDest.get(), true, {-5, -5, 40, 40}, 0, 0, nullptr, {0, 0, 19, 19},
-       {0, 0, 19, 19}},
+      {"source beyond its size", pSrc.get(), pDest.get(), true, {-5, -5, 40, 40}, 0, 0, nullptr, {0, 0, 19, 19}, {0, 0, 19, 19}},
       {"at the width", pSrc.get(), pDest.get(), false, {}, 30, 0, "destRect.left >= GetXSizeInt()", {}, {}},
       {"at the height", pSrc.get(), pDest.get(), false, {}, 0, 30, "destRect.top >= GetYSizeInt()", {}, {}},
       {"left of it", pSrc.get(), pDest.get(), false, {}, -25, 0, "destRect.right < 0", {}, {}},
       {"above it", pSrc.get(), pDest.get(), false, {}, 0, -25, "destRect.bottom < 0", {}, {}},
-      {"source left beyond", pSrc.get(), pDest.get(), true, {25, 0, 30, 5}, 10, 0,
-       "sourceRect.left >= pSrcTex->GetXSizeInt()", {}, {}},
+      {"source left beyond", pSrc.get(), pDest.get(), true, {25, 0, 30, 5}, 10, 0, "sourceRect.left >= pSrcTex->GetXSizeInt()", {}, {}},
       {"no source", nullptr, pDest.get(), false, {}, 0, 0, "pSrcTex is NULL", {}, {}},
       {"empty source", &empty, pDest.get(), false, {}, 0, 0, "pSrcTex->Exists is false", {}, {}},
       {"empty destination", pSrc.get(), &empty, false, {}, 0, 0, "Exists is false", {}, {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,8 +150,8 @@ TEST_F(D3DTextureTest, OneTextureOperationsWorkOnTheClippedRegion) {
   EXPECT_EQ(pTex->GetPixel(3, 3), 0x60306090u);
   RECT outside{4, 0, 9, 3};
   EXPECT_FALSE(pTex->FillRegion(0, 0xFFFFFFFFu, &outside));
-  EXPECT_EQ(log.TakeNew(), Line("CreateRect", "destRect.left >= GetXSizeInt()") +
-                               Line("FillRegion", "CreateRect failed"));
+  EXPECT_EQ(log.TakeNew(),
+            Line("CreateRect", "destRect.left >= GetXSizeInt()") + Line("FillRegion", "CreateRect failed"));
 
   auto pMask = MakeTexture(mgr, 2, 1, true, [](int x, int) { return x == 0 ? 0xC0000000u : 0x10FFFFFFu; });
   auto pDest = MakeSolid(mgr, 2, 1, 0x40AABBCCu);

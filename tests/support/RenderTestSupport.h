@@ -14,29 +14,29 @@ class IDirect3DDevice9;
 class IDirect3DTexture9;
 
 class CQelTestWindow {
-public:
+ public:
   CQelTestWindow(int nWidth, int nHeight);
   ~CQelTestWindow();
-  CQelTestWindow(const CQelTestWindow &) = delete;
-  CQelTestWindow &operator=(const CQelTestWindow &) = delete;
+  CQelTestWindow(const CQelTestWindow&) = delete;
+  CQelTestWindow& operator=(const CQelTestWindow&) = delete;
   HWND Get() const { return m_pWindow; }
 
-private:
-  QelWindow *m_pWindow = nullptr;
+ private:
+  QelWindow* m_pWindow = nullptr;
 };
 
 // A log of its own in a temporary file, flushed on each write.
 class CQelTestLog {
-public:
+ public:
   CQelTestLog();
   ~CQelTestLog();
-  CQelLog *Get() { return &m_log; }
+  CQelLog* Get() { return &m_log; }
   // Everything written so far.
   std::string Text() const;
   // Lines written since the last call (or since the start).
   std::string TakeNew();
 
-private:
+ private:
   CQelLog m_log;
   std::string m_path;
   size_t m_nTaken = 0;
@@ -50,8 +50,8 @@ struct CQelTestImage {
   uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-CQelTestImage ReadBackBuffer(IDirect3DDevice9 *pDevice);
-CQelTestImage ReadLastPresented(IDirect3DDevice9 *pDevice);
-CQelTestImage ReadTexture(IDirect3DTexture9 *pTexture);
+CQelTestImage ReadBackBuffer(IDirect3DDevice9* pDevice);
+CQelTestImage ReadLastPresented(IDirect3DDevice9* pDevice);
+CQelTestImage ReadTexture(IDirect3DTexture9* pTexture);
 // True when every channel of a and b differs by at most nTolerance.
 bool PixelNear(uint32_t a, uint32_t b, int nTolerance);

@@ -1,7 +1,5 @@
 // kivdemo [OUT.png]: starts the engine on a window, loads a background page and a few image sets
 // from the content archive beside the program, draws one frame and writes it as a PNG.
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,7 +10,10 @@
 #include "ImageSet.h"
 #include "Kiv.h"
 #include "Page.h"
+#include "QelD3D9.h"
+#include "QelD3DMgr.h"
 #include "QelLog.h"
+#include "QelPngWriter.h"
 #include "QelProgramFolder.h"
 #include "QelScreenMgr.h"
 #include "QelWindowFrame.h"
@@ -23,25 +24,6 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-bool WritePng(const char* sPath, const CQelScreenMgr& screen) {
-  std::vector<unsigned char> rgba(size_t(kWidth) * kHeight * 4);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      const DWORD p = screen.GetFramePixel(x, y);
-      unsigned char* q = &rgba[(size_t(y) * kWidth + x) * 4];
-      q[0] = (p >> 16) & 0xFF;
-      q[1] = (p >> 8) & 0xFF;
-      q[2] = p & 0xFF;
-      q[3] = 0xFF;
-    }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&image, sPath, 0, rgba.data(), 0, nullptr) != 0;
-}
 
 // Draws frame 1 of a set on page 1 (or stamps it into page 2) with its centre at (x, y).
 bool Show(CKiv& kiv, const char* sSet, int x, int y, CVisual& v, int nPage) {
@@ -80,6 +62,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kivdemo: the engine did not start (error %d)\n", kiv.m_nLastError);
     return 1;
   }
+  QelD3DTest::KeepPresentedFrames(kiv.m_pD3DMgr->GetDevice(), true);
   CRezMgr rez;
   const std::string sArchive = QelGetProgramFolder() + "VENDARO.rez";
   if (!rez.Open(sArchive.c_str())) {
@@ -110,7 +93,10 @@ int main(int argc, char** argv) {
   turned.m_fRotation = float(M_PI / 12);
   bOk = Show(kiv, "TITLE_SHOPS_SHOP05", 880, 560, turned, 1) && bOk;
   screen.EndFrame();
-  if (!WritePng(sOut, screen)) {
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!QelD3DTest::ReadLastPresented(kiv.m_pD3DMgr->GetDevice(), &pixels, &w, &h) ||
+      !QelWritePng(sOut, pixels.data(), w, h, w)) {
     std::fprintf(stderr, "kivdemo: cannot write %s\n", sOut);
     return 1;
   }
