@@ -101,7 +101,7 @@ class CQelSoundCore : public std::enable_shared_from_this<CQelSoundCore> {
 
   ~CQelSoundCore() { CloseSdl(); }
 
-  void OpenSinkLocked() {
+  void OpenSink() {
     {
       std::lock_guard<std::mutex> guard(g_captureMutex);
       pCapture = g_pCaptureSink;
@@ -278,6 +278,8 @@ class CQelSoundCore : public std::enable_shared_from_this<CQelSoundCore> {
       if (!MixVoice(v, scratch.data(), nFrames, StepFor(v.nFrequency), fTargetL, fTargetR)) {
         v.bPlaying = false;
         v.nPos = static_cast<uint64_t>(v.nFrames) << 32;
+        v.fGainL = 0.0f;  // the next play ramps up again
+        v.fGainR = 0.0f;
       }
     }
     for (size_t i = 0; i < tails.size();) {
@@ -423,69 +425,59 @@ HRESULT CQelDirectSoundBuffer::SetFormat(const WAVEFORMATEX* pFormat) {
   return DS_OK;
 }
 
-HRESULT CQelDirectSoundBuffer::GetVolume(LONG* pVolume) {
-  CQelSoundCall call(m_pCore.get());
-  CQelSoundCore::Voice* v = call.VoiceAt(m_nVoice);
-  if (!v || !pVolume) {
+namespace {
+
+// Reads or writes one of a voice's controls, which the buffer must have been made with.
+template <typename T>
+HRESULT GetControl(CQelSoundCore* pCore, int nVoice, DWORD nCap, T CQelSoundCore::Voice::*pField, T* pOut) {
+  CQelSoundCall call(pCore);
+  CQelSoundCore::Voice* v = call.VoiceAt(nVoice);
+  if (!v || !pOut) {
     return DSERR_INVALIDPARAM;
   }
-  if (!(v->nCaps & DSBCAPS_CTRLVOLUME)) {
+  if (!(v->nCaps & nCap)) {
     return DSERR_CONTROLUNAVAIL;
   }
-  *pVolume = v->nVolume;
+  *pOut = v->*pField;
   return DS_OK;
+}
+
+HRESULT SetControl(CQelSoundCore* pCore, int nVoice, DWORD nCap, LONG CQelSoundCore::Voice::*pField, LONG nValue,
+                   LONG nMin, LONG nMax) {
+  CQelSoundCall call(pCore);
+  CQelSoundCore::Voice* v = call.VoiceAt(nVoice);
+  if (!v || nValue < nMin || nValue > nMax) {
+    return DSERR_INVALIDPARAM;
+  }
+  if (!(v->nCaps & nCap)) {
+    return DSERR_CONTROLUNAVAIL;
+  }
+  v->*pField = nValue;
+  return DS_OK;
+}
+
+}  // namespace
+
+HRESULT CQelDirectSoundBuffer::GetVolume(LONG* pVolume) {
+  return GetControl(m_pCore.get(), m_nVoice, DSBCAPS_CTRLVOLUME, &CQelSoundCore::Voice::nVolume, pVolume);
 }
 
 HRESULT CQelDirectSoundBuffer::SetVolume(LONG nVolume) {
-  CQelSoundCall call(m_pCore.get());
-  CQelSoundCore::Voice* v = call.VoiceAt(m_nVoice);
-  if (!v || nVolume < DSBVOLUME_MIN || nVolume > DSBVOLUME_MAX) {
-    return DSERR_INVALIDPARAM;
-  }
-  if (!(v->nCaps & DSBCAPS_CTRLVOLUME)) {
-    return DSERR_CONTROLUNAVAIL;
-  }
-  v->nVolume = nVolume;
-  return DS_OK;
+  return SetControl(m_pCore.get(), m_nVoice, DSBCAPS_CTRLVOLUME, &CQelSoundCore::Voice::nVolume, nVolume,
+                    DSBVOLUME_MIN, DSBVOLUME_MAX);
 }
 
 HRESULT CQelDirectSoundBuffer::GetPan(LONG* pPan) {
-  CQelSoundCall call(m_pCore.get());
-  CQelSoundCore::Voice* v = call.VoiceAt(m_nVoice);
-  if (!v || !pPan) {
-    return DSERR_INVALIDPARAM;
-  }
-  if (!(v->nCaps & DSBCAPS_CTRLPAN)) {
-    return DSERR_CONTROLUNAVAIL;
-  }
-  *pPan = v->nPan;
-  return DS_OK;
+  return GetControl(m_pCore.get(), m_nVoice, DSBCAPS_CTRLPAN, &CQelSoundCore::Voice::nPan, pPan);
 }
 
 HRESULT CQelDirectSoundBuffer::SetPan(LONG nPan) {
-  CQelSoundCall call(m_pCore.get());
-  CQelSoundCore::Voice* v = call.VoiceAt(m_nVoice);
-  if (!v || nPan < DSBPAN_LEFT || nPan > DSBPAN_RIGHT) {
-    return DSERR_INVALIDPARAM;
-  }
-  if (!(v->nCaps & DSBCAPS_CTRLPAN)) {
-    return DSERR_CONTROLUNAVAIL;
-  }
-  v->nPan = nPan;
-  return DS_OK;
+  return SetControl(m_pCore.get(), m_nVoice, DSBCAPS_CTRLPAN, &CQelSoundCore::Voice::nPan, nPan, DSBPAN_LEFT,
+                    DSBPAN_RIGHT);
 }
 
 HRESULT CQelDirectSoundBuffer::GetFrequency(DWORD* pFrequency) {
-  CQelSoundCall call(m_pCore.get());
-  CQelSoundCore::Voice* v = call.VoiceAt(m_nVoice);
-  if (!v || !pFrequency) {
-    return DSERR_INVALIDPARAM;
-  }
-  if (!(v->nCaps & DSBCAPS_CTRLFREQUENCY)) {
-    return DSERR_CONTROLUNAVAIL;
-  }
-  *pFrequency = v->nFrequency;
-  return DS_OK;
+  return GetControl(m_pCore.get(), m_nVoice, DSBCAPS_CTRLFREQUENCY, &CQelSoundCore::Voice::nFrequency, pFrequency);
 }
 
 HRESULT CQelDirectSoundBuffer::SetFrequency(DWORD nFrequency) {
@@ -604,10 +596,9 @@ HRESULT CQelDirectSound::Create(std::unique_ptr<CQelDirectSound>* ppDevice) {
     return DSERR_INVALIDPARAM;
   }
   auto pCore = std::make_shared<CQelSoundCore>();
-  {
-    std::lock_guard<std::mutex> guard(pCore->mutex);
-    pCore->OpenSinkLocked();
-  }
+  // Not under the core's lock: SDL's audio thread takes SDL's device lock and then ours, so we
+  // never call into SDL while holding ours. Nothing else sees the core yet.
+  pCore->OpenSink();
   ppDevice->reset(new CQelDirectSound(std::move(pCore)));
   return DS_OK;
 }

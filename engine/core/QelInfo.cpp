@@ -179,35 +179,29 @@ bool CQelInfo::Load(const char* pFileName, CQelRez* pRez, const char* pMetaFile)
   Logf("CQelInfo::Load file name = %s pRez = %p sMetaFile = %s\n",
        pFileName ? pFileName : "(null)", static_cast<void*>(pRez),
        pMetaFile ? pMetaFile : "(null)");
-  if (!pFileName || !*pFileName) return false;
-  if (!pMetaFile) {
-    std::string text;
-    if (!ReadSource(pFileName, pRez, nullptr, nullptr, false, text)) return false;
-    return LoadFromMemory(text.data(), text.size()) ||
-           (Logf("CQelInfo::Load failed to parse %s\n", pFileName), false);
-  }
-  if (!m_pMetaName || !EqualNoCase(m_pMetaName->c_str(), pMetaFile)) {
-    std::string text;
-    if (!ReadSource(pMetaFile, pRez, nullptr, nullptr, false, text)) return false;
-    if (!CacheMeta(pMetaFile, text)) return false;
-  }
-  return LoadMetaBlock(pFileName);
+  return LoadFromSource(pFileName, pRez, nullptr, nullptr, false, pMetaFile);
 }
 
 bool CQelInfo::LoadFromResource(const char* pName, const char* pType, HMODULE hModule,
                                 const char* pMetaFile) {
   Logf("CQelInfo::Load file name = %s pRez = %p sMetaFile = %s\n", pName ? pName : "(null)",
        static_cast<void*>(nullptr), pMetaFile ? pMetaFile : "(null)");
-  if (!pName || !*pName || !pType) return false;
+  return pType && LoadFromSource(pName, nullptr, hModule, pType, true, pMetaFile);
+}
+
+bool CQelInfo::LoadFromSource(const char* pName, CQelRez* pRez, HMODULE hModule,
+                              const char* pResType, bool bResource, const char* pMetaFile) {
+  if (!pName || !*pName) return false;
   if (!pMetaFile) {
     std::string text;
-    if (!ReadSource(pName, nullptr, hModule, pType, true, text)) return false;
-    return LoadFromMemory(text.data(), text.size()) ||
-           (Logf("CQelInfo::Load failed to parse %s\n", pName), false);
+    if (!ReadSource(pName, pRez, hModule, pResType, bResource, text)) return false;
+    if (LoadFromMemory(text.data(), text.size())) return true;
+    Logf("CQelInfo::Load failed to parse %s\n", pName);
+    return false;
   }
   if (!m_pMetaName || !EqualNoCase(m_pMetaName->c_str(), pMetaFile)) {
     std::string text;
-    if (!ReadSource(pMetaFile, nullptr, hModule, pType, true, text)) return false;
+    if (!ReadSource(pMetaFile, pRez, hModule, pResType, bResource, text)) return false;
     if (!CacheMeta(pMetaFile, text)) return false;
   }
   return LoadMetaBlock(pName);

@@ -143,6 +143,8 @@ class CQelInfo {
   static bool IsXml(const char* pText, size_t nLength);
 
  private:
+  bool LoadFromSource(const char* pName, CQelRez* pRez, HMODULE hModule, const char* pResType,
+                      bool bResource, const char* pMetaFile);
   bool ReadSource(const char* pName, CQelRez* pRez, HMODULE hModule, const char* pResType,
                   bool bResource, std::string& out);
   bool LoadText(const char* pText, size_t nLength, const char* pBlockName);

@@ -330,42 +330,43 @@ BOOL CRezMgr::OpenAdditional(const char* pPath, BOOL bOverwrite) {
 }
 
 BOOL CRezMgr::OpenFromMemory(const void* pImage, size_t nSize) {
-  if (!pImage || IsOpen()) return FALSE;
-  std::unique_ptr<CRezFileMemory> file(new CRezFileMemory);
-  file->SetMemory(pImage, nSize);
-  file->SetDisplayName("memory archive");
-  return OpenArchive(std::move(file), true, false);
+  return !IsOpen() && OpenMemory(pImage, nSize, true, false, "memory archive");
 }
 
 BOOL CRezMgr::OpenAdditionalFromMemory(const void* pImage, size_t nSize, BOOL bOverwrite) {
-  if (!pImage || !m_bReadOnly || !IsOpen()) return FALSE;
-  std::unique_ptr<CRezFileMemory> file(new CRezFileMemory);
-  file->SetMemory(pImage, nSize);
-  file->SetDisplayName("memory archive");
-  return OpenArchive(std::move(file), false, bOverwrite != 0);
+  return m_bReadOnly && IsOpen() &&
+         OpenMemory(pImage, nSize, false, bOverwrite != 0, "memory archive");
 }
 
 BOOL CRezMgr::OpenFromResource(HINSTANCE hInst, const char* pName, const char* pType) {
   const void* data = nullptr;
   size_t size = 0;
-  if (!pName || !QelFindResource(hInst, pName, pType ? pType : "REZFILE", &data, &size) ||
-      size == 0)
-    return FALSE;
-  if (!OpenFromMemory(data, size)) return FALSE;
-  static_cast<CBaseRezFile*>(m_pPrimary)->SetDisplayName(std::string("resource ") + pName);
-  return TRUE;
+  if (IsOpen() || !FindBlob(hInst, pName, pType, data, size)) return FALSE;
+  return OpenMemory(data, size, true, false, std::string("resource ") + pName);
 }
 
 BOOL CRezMgr::OpenAdditionalFromResource(HINSTANCE hInst, const char* pName, BOOL bOverwrite,
                                          const char* pType) {
   const void* data = nullptr;
   size_t size = 0;
-  if (!pName || !QelFindResource(hInst, pName, pType ? pType : "REZFILE", &data, &size) ||
-      size == 0)
-    return FALSE;
-  if (!OpenAdditionalFromMemory(data, size, bOverwrite)) return FALSE;
-  static_cast<CBaseRezFile*>(m_Files.GetLast())->SetDisplayName(std::string("resource ") + pName);
-  return TRUE;
+  if (!m_bReadOnly || !IsOpen() || !FindBlob(hInst, pName, pType, data, size)) return FALSE;
+  return OpenMemory(data, size, false, bOverwrite != 0, std::string("resource ") + pName);
+}
+
+bool CRezMgr::FindBlob(HINSTANCE hInst, const char* pName, const char* pType, const void*& data,
+                       size_t& size) {
+  // A missing or empty resource is refused.
+  return pName && QelFindResource(hInst, pName, pType ? pType : "REZFILE", &data, &size) &&
+         size > 0;
+}
+
+BOOL CRezMgr::OpenMemory(const void* pImage, size_t nSize, bool bPrimary, bool bOverwrite,
+                         const std::string& name) {
+  if (!pImage) return FALSE;
+  std::unique_ptr<CRezFileMemory> file(new CRezFileMemory);
+  file->SetMemory(pImage, nSize);
+  file->SetDisplayName(name);
+  return OpenArchive(std::move(file), bPrimary, bOverwrite);
 }
 
 BOOL CRezMgr::Close() {

@@ -214,6 +214,10 @@ class CRezMgr {
 
   BOOL OpenArchive(std::unique_ptr<CBaseRezFile> file, bool bPrimary, bool bOverwrite);
   BOOL OpenFolder(const char* pPath, bool bPrimary, bool bOverwrite);
+  BOOL OpenMemory(const void* pImage, size_t nSize, bool bPrimary, bool bOverwrite,
+                  const std::string& name);
+  static bool FindBlob(HINSTANCE hInst, const char* pName, const char* pType, const void*& data,
+                       size_t& size);
   bool ReadHeader(CBaseRezFile* pFile, Header& header);
   bool ReadDirTree(CRezDir* pDir, CBaseRezFile* pFile, DWORD nPos, DWORD nSize, bool bOverwrite,
                    int nDepth, int64_t& nBudget);

@@ -11,10 +11,14 @@
 #include <string>
 
 #include "QelInfo.h"
+#include "QelLocalizedText.h"
 #include "QelLog.h"
+#include "QelNamedVars.h"
 #include "QelProgramFolder.h"
 #include "QelResource.h"
 #include "QelRez.h"
+#include "QelString.h"
+#include "QelStringFormatter.h"
 
 namespace {
 
@@ -280,4 +284,25 @@ TEST(QelInfo, ReplaceValueChars) {
   EXPECT_STREQ(info.GetString("string", nullptr, nullptr, "ID", ""), "A");
   info.ReplaceValueChars(nullptr, nullptr, 'X', " ");
   EXPECT_STREQ(info.GetString("other", nullptr, nullptr, "val", ""), "XXXX XX");
+}
+
+// Localised texts come from the store's "string" entries (key "ID", text "val"), in either form.
+TEST(QelInfo, LocalizedTextFromTheStore) {
+  for (const char* text :
+       {"[string]\nID=ZRS_GOAL\nval=Earn {$add} at {$shop}.\n",
+        "<?xml version=\"1.0\"?><qelinfo><string ID=\"ZRS_GOAL\">Earn {$add} at {$shop}.</string>"
+        "</qelinfo>"}) {
+    CQelInfo info;
+    ASSERT_TRUE(LoadText(info, text));
+    CQelInfoTextSourceT<CQelInfo> source(&info);
+    QelSetLocalizedTextServices(&source, &g_QelStringFormatter);
+    CQelNamedVars vars;
+    vars.AddInt32("add", 250);
+    CQelString shop("Caf\xC3\xA9 \xE4\xB8\xAD");
+    vars.AddString("shop", &shop);
+    char out[128] = "";
+    EXPECT_TRUE(FormatLocalizedText("zrs_goal", &vars, out, sizeof(out)));
+    EXPECT_STREQ(out, "Earn 250 at Caf\xC3\xA9 \xE4\xB8\xAD.") << text;
+    QelSetLocalizedTextServices(nullptr, nullptr);
+  }
 }

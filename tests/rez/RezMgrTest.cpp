@@ -178,6 +178,28 @@ TEST(RezMgr, MergeOverwriteAndKeep) {
       << "needs a primary archive";
 }
 
+// A folder merged over a packed archive: same rules, and the manager opens again after Close.
+TEST(RezMgr, FolderMergedOverPackedArchive) {
+  TempDir dir;
+  WriteFile(dir / "base/DIR/ITEM.TXT", "one");
+  WriteFile(dir / "base/DIR/OTHER.TXT", "other");
+  WriteFile(dir / "extra/dir/item.txt", "two");
+  WriteFile(dir / "extra/NEW/A.TXT", "new");
+  ASSERT_TRUE(Rezpack({"pack", dir / "base", dir / "base.rez"}));
+  CRezMgr mgr;
+  for (bool overwrite : {false, true}) {
+    ASSERT_TRUE(mgr.Open((dir / "base.rez").c_str()));
+    ASSERT_TRUE(mgr.OpenAdditional((dir / "extra").c_str(), overwrite));
+    CRezItm* item = mgr.GetRezItemByFileName("DIR\\ITEM.TXT");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(item->Load()), 3), overwrite ? "two" : "one");
+    EXPECT_NE(mgr.GetRezItemByFileName("DIR\\OTHER.TXT"), nullptr);
+    EXPECT_NE(mgr.GetRezItemByFileName("NEW\\A.TXT"), nullptr);
+    EXPECT_FALSE(mgr.OpenAdditional((dir / "missing.rez").c_str()));
+    EXPECT_TRUE(mgr.Close());
+  }
+}
+
 TEST(RezMgr, BadArchives) {
   ArchiveBuilder good;
   uint32_t data = good.Append("abc");

@@ -177,12 +177,14 @@ TEST_F(SoundMgrTest, PositionalPlayPansFromTheViewCentre) {
   }
 }
 
-TEST_F(SoundMgrTest, DeletingAFadingSoundStopsItCleanly) {
+TEST_F(SoundMgrTest, DeletingAFadingOrPlayingSoundStopsItCleanly) {
   LoadAll();
   CSound* p = m_sounds.GetSound("GAME_HUM");
   p->Play(100, 0, 0, TRUE);
   p->GetBuffer()->FadeVolume(0, 1000, TRUE);
+  m_sounds.GetSound("GAME_SHOPS_OPEN")->Play(100, 0, 0, TRUE);
   EXPECT_EQ(m_sounds.DeleteByPrefix("GAME", "_"), 3);
+  EXPECT_NE(m_log.Text().find("still playing"), std::string::npos);
   EXPECT_EQ(m_ds.GetEffectCount(), 0u);
   EXPECT_NE(m_log.Text().find("still fading"), std::string::npos);
   m_clock->Advance(500);

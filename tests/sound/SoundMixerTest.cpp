@@ -72,10 +72,14 @@ TEST_F(SoundMixerTest, OneShotEndsAndReportsStopped) {
   EXPECT_EQ(nStatus, 0u);
   EXPECT_EQ(Left(440), 1000);
   EXPECT_EQ(Left(441), 0);
-  // Played again after its end, it starts from the beginning.
+  // Played again after its end, it starts from the beginning, ramping up again.
+  m_capture.Clear();
   pBuffer->Play(0, 0, 0);
   pBuffer->GetStatus(&nStatus);
   EXPECT_EQ(nStatus, DWORD(DSBSTATUS_PLAYING));
+  m_clock->Advance(5);
+  EXPECT_NEAR(Left(0), 1000.0 / kRamp, 1.0);
+  EXPECT_EQ(Left(200), 1000);
 }
 
 TEST_F(SoundMixerTest, VolumeAndPanScaleByHundredthsOfDecibels) {
@@ -252,6 +256,41 @@ TEST(SoundDeviceTest, RunsSilentWithoutADeviceAndAfterLosingIt) {
     EXPECT_EQ(nStatus, 0u);
     EXPECT_EQ(p->SetVolume(-500), DS_OK);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The SDL audio thread mixes while the main thread changes voices: every change goes through
+// the device's lock (run under ThreadSanitizer).
+TEST(SoundDeviceThreaded, CallsRaceTheAudioThreadSafely) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<CQelDirectSound> pDevice;
+  ASSERT_EQ(CQelDirectSound::Create(&pDevice), DS_OK);
+  WAVEFORMATEX f = {WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+  DSBUFFERDESC desc = {DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY, 4410, &f};
+  std::vector<std::unique_ptr<CQelDirectSoundBuffer>> buffers;
+  for (int i = 0; i < 8; ++i) {
+    std::unique_ptr<CQelDirectSoundBuffer> p;
+    ASSERT_EQ(pDevice->CreateSoundBuffer(&desc, &p), DS_OK);
+    p->Play(0, 0, DSBPLAY_LOOPING);
+    buffers.push_back(std::move(p));
+  }
+  for (int n = 0; n < 3000; ++n) {
+    CQelDirectSoundBuffer* p = buffers[n % 8].get();
+    EXPECT_EQ(p->SetVolume(-(n % 3000)), DS_OK);
+    EXPECT_EQ(p->SetPan(n % 2000 - 1000), DS_OK);
+    EXPECT_EQ(p->SetFrequency(11025 + n), DS_OK);
+    if (n % 100 == 0) {
+      std::unique_ptr<CQelDirectSoundBuffer> pCopy;
+      EXPECT_EQ(pDevice->DuplicateSoundBuffer(p, &pCopy), DS_OK);
+      pCopy->Play(0, 0, 0);
+      p->Stop();
+      p->Play(0, 0, DSBPLAY_LOOPING);
+    }
+  }
+  buffers.clear();
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// The assembled folder archive VENDARO.rez/ holds the info files start-up reads, where it
+// reads them, and packs into one file that reads back alike.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "QelInfo.h"
+#include "QelRezWrapRezMgr.h"
+#include "RezFixtures.h"
+#include "RezMgr.h"
+
+using namespace rezfix;
+
+namespace {
+
+std::string ContentFolder() {
+  const char* bin = std::getenv("VENDARO_BINARY_DIR");
+  return std::string(bin ? bin : ".") + "/bin/VENDARO.rez";
+}
+
+}  // namespace
+
+TEST(DefaultContent, StartUpInfoFiles) {
+  CRezMgr mgr;
+  ASSERT_TRUE(mgr.Open(ContentFolder().c_str())) << ContentFolder();
+  CQelRezWrapRezMgr rez(&mgr);
+  CQelInfo info;
+  for (const char* name : {"info\\game.qvf", "info\\build.qvf", "info\\language.qvf"})
+    EXPECT_TRUE(info.Load(name, &rez)) << name;
+  std::string language = info.GetString("language", nullptr, nullptr, "default", "?");
+  EXPECT_EQ(language, "english");
+  std::string text = "info\\lang-" + language + ".qvf";
+  EXPECT_TRUE(info.Load(text.c_str(), &rez)) << text;
+
+  EXPECT_STREQ(info.GetString("locale", nullptr, nullptr, "region", "?"), "northamerica");
+  EXPECT_STREQ(info.GetString("BUILD", nullptr, nullptr, "VERSION_SUFFIX", "?"), "unl");
+  EXPECT_STREQ(info.GetString("BUILD", nullptr, nullptr, "REGISTRY_FOLDER", "?"),
+               "Software\\Pymora\\Vendaro");
+  EXPECT_EQ(info.GetInt("BUILD", nullptr, nullptr, "TITLE_LOGO2_X", 0), 913);
+  EXPECT_TRUE(info.GetBool("BUILD", nullptr, nullptr, "DO_TITLE_LOGO2", false));
+  EXPECT_FALSE(info.GetBool("debug", nullptr, nullptr, "relpacexchartest", true));
+  EXPECT_STREQ(info.GetString("string", "ID", "GAME_TITLE", "val", "?"), "Vendaro!");
+  EXPECT_STREQ(info.GetString("string", "ID", "THOUSANDS_SEPARATOR", "val", "?"), ",");
+  EXPECT_EQ(info.GetInt("string", "ID", "CURRENCY_DIVISOR", "val", 0), 1);
+}
+
+TEST(DefaultContent, PacksAndDumps) {
+  TempDir dir;
+  ASSERT_TRUE(Rezpack({"pack", ContentFolder(), dir / "VENDARO.rez"}));
+  CRezMgr folder, packed;
+  ASSERT_TRUE(folder.Open(ContentFolder().c_str()));
+  ASSERT_TRUE(packed.Open((dir / "VENDARO.rez").c_str()));
+  EXPECT_EQ(Dump(packed), Dump(folder));
+
+  const char* bin = std::getenv("VENDARO_BINARY_DIR");
+  std::string cmd = std::string("'") + (bin ? bin : ".") + "/bin/qvfdump' -r '" + dir / "VENDARO.rez" +
+                    "' 'info\\build.qvf' 'info\\lang-english.qvf' 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_NE(out.find("[BUILD]\nMORE_GAMES_URL=\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("[string]\nID=GAME_TITLE\nval=Vendaro!\n"), std::string::npos) << out;
+}
