@@ -29,8 +29,9 @@ void QelNoteKeyMessage(bool bAsync, const MSG& msg) {
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP: {
+      if (msg.wParam == 0 || msg.wParam > 0xFF) break;  // not a virtual key
       bool bDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-      int vk = static_cast<int>(msg.wParam & 0xFF);
+      int vk = static_cast<int>(msg.wParam);
       bool bExtended = (msg.lParam >> 24) & 1;
       int scan = static_cast<int>((msg.lParam >> 16) & 0xFF);
       if (vk == VK_SHIFT) {

@@ -57,7 +57,6 @@ int MessageBoxA(HWND hWnd, const char* lpText, const char* lpCaption, UINT uType
   if (nDefault >= b.ids.size()) nDefault = 0;
   // Escape (or closing the box) answers Cancel, else No, else the only button.
   int nEscape = b.ids.back() == IDCANCEL || b.ids.back() == IDNO ? b.ids.back() : b.ids[0];
-  if (b.ids.size() == 3 && b.ids[0] == IDYES) nEscape = IDCANCEL;
 
   if (!Headless()) {
     std::vector<SDL_MessageBoxButtonData> buttons;

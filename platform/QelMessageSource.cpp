@@ -1,6 +1,7 @@
 #include "QelMessageSource.h"
 
 #include "QelClock.h"
+#include "QelWindowImpl.h"
 
 namespace {
 // Empty collects after the script ends before the source gives up on the test.
@@ -10,10 +11,7 @@ constexpr int kOverrunCollects = 100000;
 void CQelScriptedMessageSource::Add(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   Step s{};
   s.kind = 0;
-  s.msg.hwnd = hWnd;
-  s.msg.message = uMsg;
-  s.msg.wParam = wParam;
-  s.msg.lParam = lParam;
+  s.msg = QelMakeMsg(hWnd, uMsg, wParam, lParam);
   m_steps.push_back(s);
 }
 

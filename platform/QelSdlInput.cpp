@@ -126,15 +126,6 @@ KeyInfo LookupKey(const SDL_Keysym& ks) {
   return k;
 }
 
-MSG Msg(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  MSG m{};
-  m.hwnd = hWnd;
-  m.message = uMsg;
-  m.wParam = wParam;
-  m.lParam = lParam;
-  return m;
-}
-
 void TranslateKey(HWND hWnd, const SDL_KeyboardEvent& e, QelDeliverFn deliver) {
   KeyInfo k = LookupKey(e.keysym);
   if (k.vk == 0) return;  // a key with no virtual key is not passed on
@@ -148,7 +139,7 @@ void TranslateKey(HWND hWnd, const SDL_KeyboardEvent& e, QelDeliverFn deliver) {
   if (!bDown || e.repeat) lParam |= 1u << 30;
   if (!bDown) lParam |= 1u << 31;
   UINT uMsg = bDown ? (bSys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (bSys ? WM_SYSKEYUP : WM_KEYUP);
-  deliver(Msg(hWnd, uMsg, k.vk, static_cast<LPARAM>(lParam)));
+  deliver(QelMakeMsg(hWnd, uMsg, k.vk, static_cast<LPARAM>(lParam)));
 }
 
 // Decodes UTF-8, skipping any byte that does not start a well-formed sequence.
@@ -197,14 +188,14 @@ void TranslateText(HWND hWnd, const char* pText, QelDeliverFn deliver) {
     hWnd->composition.clear();
     if (!text.empty()) {
       hWnd->pendingResults.push_back(text);
-      deliver(Msg(hWnd, WM_IME_COMPOSITION, text.back(), GCS_RESULTSTR));
+      deliver(QelMakeMsg(hWnd, WM_IME_COMPOSITION, text.back(), GCS_RESULTSTR));
     }
-    deliver(Msg(hWnd, WM_IME_ENDCOMPOSITION, 0, 0));
+    deliver(QelMakeMsg(hWnd, WM_IME_ENDCOMPOSITION, 0, 0));
     return;
   }
   // Text typed with Ctrl or with the left Alt is a shortcut, not text (AltGr is the right Alt).
   if ((Down(VK_CONTROL) && !Down(VK_MENU)) || (Down(VK_LMENU) && !Down(VK_CONTROL))) return;
-  for (char32_t c : text) deliver(Msg(hWnd, WM_UNICHAR, c, 1));
+  for (char32_t c : text) deliver(QelMakeMsg(hWnd, WM_UNICHAR, c, 1));
 }
 
 void TranslateEditing(HWND hWnd, const SDL_TextEditingEvent& e, QelDeliverFn deliver) {
@@ -212,14 +203,14 @@ void TranslateEditing(HWND hWnd, const SDL_TextEditingEvent& e, QelDeliverFn del
   if (!hWnd->bComposing) {
     if (text.empty()) return;
     hWnd->bComposing = true;
-    deliver(Msg(hWnd, WM_IME_STARTCOMPOSITION, 0, 0));
+    deliver(QelMakeMsg(hWnd, WM_IME_STARTCOMPOSITION, 0, 0));
   }
   hWnd->composition = text;
-  deliver(Msg(hWnd, WM_IME_COMPOSITION, text.empty() ? 0 : text.back(), GCS_COMPSTR | GCS_CURSORPOS));
+  deliver(QelMakeMsg(hWnd, WM_IME_COMPOSITION, text.empty() ? 0 : text.back(), GCS_COMPSTR | GCS_CURSORPOS));
   if (text.empty()) {
     // The composition was cancelled.
     hWnd->bComposing = false;
-    deliver(Msg(hWnd, WM_IME_ENDCOMPOSITION, 0, 0));
+    deliver(QelMakeMsg(hWnd, WM_IME_ENDCOMPOSITION, 0, 0));
   }
 }
 
@@ -258,19 +249,19 @@ void TranslateButton(HWND hWnd, const SDL_MouseButtonEvent& e, QelDeliverFn deli
     uMsg = bLeft ? WM_LBUTTONUP : WM_RBUTTONUP;
     keys &= ~bit;
   }
-  deliver(Msg(hWnd, uMsg, keys, PointParam(hWnd, e.x, e.y)));
+  deliver(QelMakeMsg(hWnd, uMsg, keys, PointParam(hWnd, e.x, e.y)));
 }
 
 void SetActive(bool bActive, QelDeliverFn deliver) {
   if (QelAppActive() == bActive) return;
   QelSetAppActive(bActive);
-  for (int i = 0; i < QelWindowCount(); ++i) deliver(Msg(QelWindowAt(i), WM_ACTIVATEAPP, bActive ? TRUE : FALSE, 0));
+  for (int i = 0; i < QelWindowCount(); ++i) deliver(QelMakeMsg(QelWindowAt(i), WM_ACTIVATEAPP, bActive ? TRUE : FALSE, 0));
 }
 
 void TranslateWindowEvent(HWND hWnd, const SDL_WindowEvent& e, QelDeliverFn deliver) {
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      deliver(Msg(hWnd, WM_CLOSE, 0, 0));
+      deliver(QelMakeMsg(hWnd, WM_CLOSE, 0, 0));
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       SetActive(true, deliver);
@@ -279,10 +270,10 @@ void TranslateWindowEvent(HWND hWnd, const SDL_WindowEvent& e, QelDeliverFn deli
       SetActive(false, deliver);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
-      deliver(Msg(hWnd, WM_PAINT, 0, 0));
+      deliver(QelMakeMsg(hWnd, WM_PAINT, 0, 0));
       break;
     case SDL_WINDOWEVENT_MOVED:
-      deliver(Msg(hWnd, WM_MOVE, 0, MAKELPARAM(static_cast<int16_t>(e.data1), static_cast<int16_t>(e.data2))));
+      deliver(QelMakeMsg(hWnd, WM_MOVE, 0, MAKELPARAM(static_cast<int16_t>(e.data1), static_cast<int16_t>(e.data2))));
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -290,11 +281,11 @@ void TranslateWindowEvent(HWND hWnd, const SDL_WindowEvent& e, QelDeliverFn deli
       int pw = 0, ph = 0;
       SDL_GetWindowSizeInPixels(hWnd->pSdl, &pw, &ph);
       WPARAM type = (SDL_GetWindowFlags(hWnd->pSdl) & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
-      deliver(Msg(hWnd, WM_SIZE, type, MAKELPARAM(pw, ph)));
+      deliver(QelMakeMsg(hWnd, WM_SIZE, type, MAKELPARAM(pw, ph)));
       break;
     }
     case SDL_WINDOWEVENT_MINIMIZED:
-      deliver(Msg(hWnd, WM_SIZE, SIZE_MINIMIZED, 0));
+      deliver(QelMakeMsg(hWnd, WM_SIZE, SIZE_MINIMIZED, 0));
       break;
     default:
       break;
@@ -305,7 +296,7 @@ void Translate(const SDL_Event& e, QelDeliverFn deliver) {
   switch (e.type) {
     case SDL_QUIT:
       // A quit request from outside (a signal, the session ending) closes the main window.
-      if (HWND h = QelInputWindow()) deliver(Msg(h, WM_CLOSE, 0, 0));
+      if (HWND h = QelInputWindow()) deliver(QelMakeMsg(h, WM_CLOSE, 0, 0));
       break;
     case SDL_WINDOWEVENT:
       if (HWND h = QelWindowFromSdlId(e.window.windowID)) TranslateWindowEvent(h, e.window, deliver);
@@ -322,7 +313,7 @@ void Translate(const SDL_Event& e, QelDeliverFn deliver) {
       break;
     case SDL_MOUSEMOTION:
       if (HWND h = QelWindowFromSdlId(e.motion.windowID)) {
-        deliver(Msg(h, WM_MOUSEMOVE, MouseKeys(), PointParam(h, e.motion.x, e.motion.y)));
+        deliver(QelMakeMsg(h, WM_MOUSEMOVE, MouseKeys(), PointParam(h, e.motion.x, e.motion.y)));
       }
       break;
     case SDL_MOUSEBUTTONDOWN:

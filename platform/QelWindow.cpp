@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QelClock.h"
@@ -19,11 +20,14 @@ namespace {
 struct QelClass {
   WNDCLASSA wc;
   std::string name;
+  ATOM atom;
 };
 
-// Main thread only: classes and windows.
-std::vector<QelClass> g_classes;
+// Main thread only: classes and windows. Other threads only post, which asks IsWindow, so the
+// window list changes and that test take a lock.
+std::deque<QelClass> g_classes;  // a deque: classes never move, so wc keeps pointing at name
 std::vector<std::unique_ptr<QelWindow>> g_windows;
+std::mutex g_windowsLock;
 bool g_bAppActive = false;
 
 // The queue may be posted to from any thread.
@@ -33,8 +37,22 @@ bool g_bQuit = false;
 int g_nQuitCode = 0;
 
 IQelMessageSource* g_pSource = nullptr;
+// The thread that runs the windows (SDL's events are read there only).
+std::thread::id g_windowThread;
+bool g_bCollecting = false;
 
 IQelMessageSource& Source() { return g_pSource ? *g_pSource : *QelSdlMessageSource(); }
+
+void DeliverInput(const MSG& in);
+
+// Takes in the input that has arrived, so that it comes before anything posted after it.
+// A script step that posts while being played does not play further steps first.
+void CollectInput(bool bQueueEmpty) {
+  if (g_bCollecting) return;
+  g_bCollecting = true;
+  Source().Collect(&DeliverInput, bQueueEmpty);
+  g_bCollecting = false;
+}
 
 QelClass* FindClass(const char* pName) {
   if (!pName) return nullptr;
@@ -52,11 +70,7 @@ bool ClassInUse(const std::string& name) {
 }
 
 MSG MakeMsg(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  MSG m{};
-  m.hwnd = hWnd;
-  m.message = uMsg;
-  m.wParam = wParam;
-  m.lParam = lParam;
+  MSG m = QelMakeMsg(hWnd, uMsg, wParam, lParam);
   m.time = timeGetTime();
   return m;
 }
@@ -68,6 +82,13 @@ void DeliverInput(const MSG& in) {
   QelNoteKeyMessage(true, m);
   std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.push_back(m);
+}
+
+bool IsWindowLocked(HWND hWnd) {
+  for (const auto& w : g_windows) {
+    if (w.get() == hWnd) return true;
+  }
+  return false;
 }
 
 bool Matches(const MSG& m, HWND hWnd, UINT wMin, UINT wMax) {
@@ -95,7 +116,7 @@ bool IsActivatingShow(int nCmdShow) {
   return nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_SHOW || nCmdShow == SW_RESTORE || nCmdShow == SW_MAXIMIZE;
 }
 
-// The video subsystem stays open once started; it closes at exit after the cursors go.
+// The video subsystem stays open once started and closes at exit (SDL frees the cursors then).
 struct VideoHold {
   bool bTried = false;
   bool bOpen = false;
@@ -110,6 +131,7 @@ VideoHold g_video;
 bool QelEnsureVideo() {
   if (!g_video.bTried) {
     g_video.bTried = true;
+    g_windowThread = std::this_thread::get_id();
     // Closing the last window is a WM_CLOSE of that window, not a second quit request.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     g_video.bOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -151,14 +173,11 @@ ATOM RegisterClassA(const WNDCLASSA* pClass) {
     if (ClassInUse(pOld->name)) return 0;
     pOld->wc = *pClass;
     pOld->wc.lpszClassName = pOld->name.c_str();
-    return static_cast<ATOM>(0xC000 + (pOld - g_classes.data()));
+    return pOld->atom;
   }
-  QelClass c;
-  c.wc = *pClass;
-  c.name = pClass->lpszClassName;
-  g_classes.push_back(c);
+  g_classes.push_back(QelClass{*pClass, pClass->lpszClassName, static_cast<ATOM>(0xC000 + g_classes.size())});
   g_classes.back().wc.lpszClassName = g_classes.back().name.c_str();
-  return static_cast<ATOM>(0xC000 + g_classes.size() - 1);
+  return g_classes.back().atom;
 }
 
 HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWindowName, DWORD dwStyle, int x,
@@ -174,11 +193,13 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
   int py = (y == CW_USEDEFAULT) ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : y;
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if ((dwStyle & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-  if (dwStyle & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   // A topmost popup over the whole screen is the full-screen window: the desktop's own mode.
+  // Any other window may be resized by the user; the display surface lays the game out again.
   if ((dwStyle & WS_POPUP) && (dwExStyle & WS_EX_TOPMOST) && x == 0 && y == 0 &&
       w >= GetSystemMetrics(SM_CXSCREEN) && h >= GetSystemMetrics(SM_CYSCREEN)) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else {
+    flags |= SDL_WINDOW_RESIZABLE;
   }
 
   auto pWnd = std::make_unique<QelWindow>();
@@ -192,7 +213,10 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
     return nullptr;
   }
   HWND hWnd = pWnd.get();
-  g_windows.push_back(std::move(pWnd));
+  {
+    std::lock_guard<std::mutex> lock(g_windowsLock);
+    g_windows.push_back(std::move(pWnd));
+  }
 
   CREATESTRUCTA cs{};
   cs.lpCreateParams = lpParam;
@@ -255,26 +279,29 @@ BOOL DestroyWindow(HWND hWnd) {
   if (!IsWindow(hWnd) || hWnd->bDestroying) return FALSE;
   hWnd->bDestroying = true;
   SendMessageA(hWnd, WM_DESTROY, 0, 0);
+  std::unique_ptr<QelWindow> pGone;
+  {
+    std::lock_guard<std::mutex> lock(g_windowsLock);
+    auto it = std::find_if(g_windows.begin(), g_windows.end(), [hWnd](const auto& p) { return p.get() == hWnd; });
+    if (it != g_windows.end()) {
+      pGone = std::move(*it);
+      g_windows.erase(it);
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(g_queueLock);
     g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(), [hWnd](const MSG& m) { return m.hwnd == hWnd; }),
                   g_queue.end());
   }
-  auto it = std::find_if(g_windows.begin(), g_windows.end(), [hWnd](const auto& p) { return p.get() == hWnd; });
-  if (it != g_windows.end()) {
-    if ((*it)->pSdl) SDL_DestroyWindow((*it)->pSdl);
-    g_windows.erase(it);
-  }
+  if (pGone && pGone->pSdl) SDL_DestroyWindow(pGone->pSdl);
   if (g_windows.empty()) g_bAppActive = false;
   return TRUE;
 }
 
 BOOL IsWindow(HWND hWnd) {
   if (!hWnd) return FALSE;
-  for (const auto& w : g_windows) {
-    if (w.get() == hWnd) return TRUE;
-  }
-  return FALSE;
+  std::lock_guard<std::mutex> lock(g_windowsLock);
+  return IsWindowLocked(hWnd);
 }
 
 LRESULT DefWindowProcA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -313,7 +340,7 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, 
     std::lock_guard<std::mutex> lock(g_queueLock);
     bEmpty = g_queue.empty();
   }
-  Source().Collect(&DeliverInput, bEmpty);
+  CollectInput(bEmpty);
   MSG found{};
   bool bFound = false;
   {
@@ -339,7 +366,12 @@ BOOL PeekMessageA(MSG* pMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, 
 }
 
 BOOL PostMessageA(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (hWnd && !IsWindow(hWnd)) return FALSE;
+  // Never an idle step of a script: this is not a peek.
+  if (std::this_thread::get_id() == g_windowThread) CollectInput(false);
+  // The window test and the post are one step, so a window being destroyed takes every message
+  // posted to it along.
+  std::lock_guard<std::mutex> windowsLock(g_windowsLock);
+  if (hWnd && !IsWindowLocked(hWnd)) return FALSE;
   std::lock_guard<std::mutex> lock(g_queueLock);
   g_queue.push_back(MakeMsg(hWnd, uMsg, wParam, lParam));
   return TRUE;

@@ -29,6 +29,15 @@ struct QelWindow {
 
 inline SDL_Window* QelWindowSdl(HWND hWnd) { return hWnd ? hWnd->pSdl : nullptr; }
 
+inline MSG QelMakeMsg(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  MSG m{};
+  m.hwnd = hWnd;
+  m.message = uMsg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  return m;
+}
+
 // Between the window layer and its SDL input translation.
 HWND QelWindowFromSdlId(Uint32 windowId);
 // The live windows, oldest first, and the one that takes input without a window of its own.

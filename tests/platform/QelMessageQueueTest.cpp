@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "QelAccelerator.h"
+#include "QelCursor.h"
 #include "QelKeys.h"
 #include "QelMessageBox.h"
 #include "QelMessageSource.h"
@@ -172,7 +173,18 @@ TEST_F(MessageQueue, AcceleratorsMatchExactModifiersAndSendTheCommand) {
   EXPECT_EQ(TranslateAcceleratorA(m_hWnd, h, &m), 0);  // a destroyed table is never read
 }
 
-TEST_F(MessageQueue, ClassesAndScreen) {
+TEST_F(MessageQueue, ClassesScreenAndCursors) {
+  HCURSOR hArrow = LoadCursorA(nullptr, IDC_ARROW);
+  HCURSOR hWait = LoadCursorA(nullptr, IDC_WAIT);
+  ASSERT_NE(hArrow, nullptr);
+  ASSERT_NE(hWait, nullptr);
+  EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(this), "APPCURSOR"), nullptr);  // no cursor resources
+  SetCursor(hArrow);
+  EXPECT_EQ(SetCursor(hWait), hArrow);
+  EXPECT_EQ(SetCursor(hArrow), hWait);
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+
   WNDCLASSA wc{};
   wc.lpfnWndProc = &DefWindowProcA;
   EXPECT_EQ(RegisterClassA(&wc), 0);  // no name

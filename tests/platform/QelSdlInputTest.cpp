@@ -254,3 +254,43 @@ TEST_F(SdlInput, FocusCloseAndQuitRequests) {
   EXPECT_EQ(in[3].message, UINT(WM_DESTROY));
   EXPECT_FALSE(IsWindow(m_hWnd));
 }
+
+TEST_F(SdlInput, PostedMessagesAndEventsKeepTheirOrder) {
+  PostMessageA(m_hWnd, WM_USER, 0, 0);
+  Key(true, SDL_SCANCODE_B, SDLK_b);
+  PostMessageA(m_hWnd, WM_USER + 1, 0, 0);
+  Key(false, SDL_SCANCODE_B, SDLK_b);
+  std::vector<UINT> kinds;
+  for (auto& r : Input()) kinds.push_back(r.message);
+  EXPECT_EQ(kinds, (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_USER + 1, WM_KEYUP}));
+}
+
+TEST_F(SdlInput, WindowChangesBecomePaintMoveAndSize) {
+  struct Case {
+    Uint8 event;
+    Sint32 data1, data2;
+    UINT msg;
+    WPARAM wp;
+  } cases[] = {{SDL_WINDOWEVENT_EXPOSED, 0, 0, WM_PAINT, 0},
+               {SDL_WINDOWEVENT_MOVED, -10, 20, WM_MOVE, 0},
+               {SDL_WINDOWEVENT_MINIMIZED, 0, 0, WM_SIZE, SIZE_MINIMIZED},
+               {SDL_WINDOWEVENT_SIZE_CHANGED, 320, 200, WM_SIZE, SIZE_RESTORED}};
+  for (const Case& c : cases) {
+    Drain();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = Id();
+    e.window.event = c.event;
+    e.window.data1 = c.data1;
+    e.window.data2 = c.data2;
+    SDL_PushEvent(&e);
+    Pump();
+    auto got = Of(c.msg);
+    ASSERT_EQ(got.size(), 1u) << int(c.event);
+    EXPECT_EQ(got[0].wParam, c.wp);
+    LPARAM want = c.msg == WM_SIZE && c.wp == SIZE_MINIMIZED ? 0 : MAKELPARAM(c.data1, c.data2);
+    if (c.msg != WM_PAINT) {
+      EXPECT_EQ(got[0].lParam, want) << int(c.event);
+    }
+  }
+}

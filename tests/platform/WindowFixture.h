@@ -20,7 +20,7 @@ class WindowFixture : public ::testing::Test {
     static std::vector<RecordedMsg> s_log;
     return s_log;
   }
-  static LRESULT CALLBACK_Record(HWND h, UINT m, WPARAM w, LPARAM l) {
+  static LRESULT Record(HWND h, UINT m, WPARAM w, LPARAM l) {
     Log().push_back({h, m, w, l});
     return DefWindowProcA(h, m, w, l);
   }
@@ -29,7 +29,7 @@ class WindowFixture : public ::testing::Test {
     Log().clear();
     WNDCLASSA wc{};
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &CALLBACK_Record;
+    wc.lpfnWndProc = &Record;
     wc.lpszClassName = "TestClass";
     ASSERT_NE(RegisterClassA(&wc), 0);
     m_hWnd = CreateWindowExA(0, "TestClass", "test", WS_OVERLAPPEDWINDOW, 0, 0, 320, 200, nullptr, nullptr,
