@@ -29,16 +29,26 @@ def item(rel, width, height, body, defs="", source=SOURCE):
 BUTTON_STATES = (1, 2, 3, 4)
 
 
+def state_fill(base, state, pressed=0.18, lit=0.22):
+    """The fill of a control in a button state: darker pressed, grey disabled, lighter lit."""
+    base = colour(base)
+    return {1: base, 2: dark(base, pressed), 3: PALETTE["grey"], 4: light(base, lit)}[state]
+
+
+def state_frames(folder, w, h, draw, states=BUTTON_STATES):
+    """One frame per button state, each drawn by draw(state) as a list of SVG pieces."""
+    return [item(frame_path(folder, s), w, h, "\n".join(draw(s))) for s in states]
+
+
 def button_body(w, h, label, base, size, state, icon=None):
     pad = 3
     bw, bh = w - 2 * pad, h - 2 * pad - 4
-    fill, ink, dy, glow = base, "white", 0, ""
+    fill, ink, dy, glow = state_fill(base, state), "white", 0, ""
     if state == 2:
-        fill, dy = dark(base, 0.18), 3
+        dy = 3
     elif state == 3:
-        fill, ink = PALETTE["grey"], light(PALETTE["ink"], 0.45)
+        ink = light(PALETTE["ink"], 0.45)
     elif state == 4:
-        fill = light(base, 0.22)
         glow = rounded(pad - 2, pad - 2, bw + 4, bh + 4, bh * 0.3 + 2, "none", stroke="sun",
                        stroke_width=4)
     parts = [plaque(pad, pad + dy, bw, bh, fill, r=bh * 0.3, shadow=(state != 2))]
@@ -102,36 +112,26 @@ def title_button(name, label, base, w, h, size):
 def profiles_button():
     # Sits under the welcome line (centred on (627, 47), 400 x 44): a name plaque whose lower
     # band is the clickable "change player" tab.
-    w, h = 420, 92
-    out = []
-    for s in BUTTON_STATES:
-        base = {1: PALETTE["skydeep"], 2: dark(PALETTE["skydeep"], 0.15),
-                3: PALETTE["grey"], 4: light(PALETTE["skydeep"], 0.2)}[s]
+    def draw(s):
         dy = 2 if s == 2 else 0
-        body = [plaque(4, 2, w - 8, 50, PALETTE["paper"], r=18),
-                plaque(110, 48 + dy, 200, 34, base, r=14, shadow=(s != 2)),
+        body = [plaque(4, 2, 412, 50, PALETTE["paper"], r=18),
+                plaque(110, 48 + dy, 200, 34, state_fill("skydeep", s, 0.15, 0.2), r=14,
+                       shadow=(s != 2)),
                 text(210, 65 + dy, "Change player", 16, fill="white", stroke="ink",
                      stroke_width=3.5)]
         if s == 4:
             body.append(rounded(107, 45, 206, 40, 16, "none", stroke="sun", stroke_width=4))
-        out.append(item(frame_path("TITLE/IMAGES/BUTTONS/PROFILES", s), w, h, "\n".join(body)))
-    return out
-
+        return body
+    return state_frames("TITLE/IMAGES/BUTTONS/PROFILES", 420, 92, draw)
 
 def maker_badge():
     # "TITLE_BUTTONS_PYMORA": the maker's badge at (923, 707); also shown as a plain sprite.
-    w, h = 170, 84
-    out = []
-    for s in BUTTON_STATES:
-        fill = {1: "purple", 2: dark(PALETTE["purple"], 0.15), 3: "grey",
-                4: light(PALETTE["purple"], 0.2)}[s]
-        body = [plaque(4, 4, w - 8, h - 12, colour(fill), r=26),
-                star(34, h / 2 - 4, 20, 9, "sun", stroke_width=2.5),
-                text(104, h / 2 - 12, "a game by", 12, fill="cream", weight="normal"),
-                text(104, h / 2 + 8, "Pymora", 24, fill="white", stroke="ink", stroke_width=4)]
-        out.append(item(frame_path("TITLE/IMAGES/BUTTONS/PYMORA", s), w, h, "\n".join(body)))
-    return out
-
+    def draw(s):
+        return [plaque(4, 4, 162, 72, state_fill("purple", s, 0.15, 0.2), r=26),
+                star(34, 38, 20, 9, "sun", stroke_width=2.5),
+                text(104, 30, "a game by", 12, fill="cream", weight="normal"),
+                text(104, 50, "Pymora", 24, fill="white", stroke="ink", stroke_width=4)]
+    return state_frames("TITLE/IMAGES/BUTTONS/PYMORA", 170, 84, draw)
 
 # ---- dialog panes -----------------------------------------------------------------------------
 # Frame 0 is the clean pane, frame 1 its working copy (same size, drawn over at run time).
@@ -178,32 +178,128 @@ def userlist_pane():
                  pane_body(w, h, "purple", "Players")) for f in (0, 1)]
 
 
+# The twenty help pages, in page order (pages 1 and 2 are frames 1 and 2, pages 3..20 are
+# frames 4..21; frame 3 is never shown).
+HELP_PAGES = [
+    ("Welcome to Vendaro!", "You run a shopping mall. Open shops on the empty plots, keep them "
+     "stocked and staffed, and the shoppers will pour in. Reach the level's goals before the "
+     "day is out to move on."),
+    ("The mall map", "Your career takes you through eight areas of the mall, one after the "
+     "other. Between levels the map shows where you are going next and how much money you "
+     "have saved."),
+    ("Opening a shop", "Click an empty plot to see the shops you can build there. Pick one and "
+     "it opens at once if you have the money. A shop that is closed earns nothing."),
+    ("Kinds of shop", "Bakeries, bookshops, toy stores and many more: each kind draws its own "
+     "shoppers. Mix the kinds so that every shopper finds something to buy."),
+    ("Prices", "Set a shop's price from its menu. Low prices bring crowds but little profit; "
+     "high prices bring fewer, richer shoppers. Watch how the customers react."),
+    ("Stock", "Every sale uses up stock. When a shop runs out it sells nothing until it is "
+     "restocked, so keep an eye on the stock bar and restock in time."),
+    ("Staff", "Cashiers ring up sales, assistants help shoppers find things, managers keep a "
+     "shop running smoothly and executives raise its takings. Staff cost wages."),
+    ("Advertising", "An advert brings a crowd of shoppers to a shop for a while. Time your "
+     "adverts for when the shop has the stock and staff to serve them."),
+    ("Shop rating", "A shop's rating rises when its shoppers leave happy and falls when they "
+     "wait too long or find the shelves empty. Better rated shops attract more shoppers."),
+    ("Shoppers", "Shoppers walk the mall looking for the shops they like. A bubble over a "
+     "shopper shows what they think; an angry shopper leaves and tells their friends."),
+    ("The checkout line", "Shoppers queue at the till to pay. A long line makes them impatient; "
+     "hire another cashier when the line grows."),
+    ("Big purchases", "Now and then a shopper wants to buy something special. Click the bubble "
+     "quickly to make the sale, and wrap it as a gift for a little extra."),
+    ("Staff events", "Staff fall ill, take holidays or go to conferences. Answer their "
+     "requests: a shop without its staff slows down."),
+    ("Payroll and restocking", "Wages are paid and stock deliveries arrive at set times. Click "
+     "the bubbles when they appear to keep things moving."),
+    ("Goals", "Each level sets goals: money to earn, shops to open, shoppers to please. The "
+     "goal panels show what is still to do; a tick means a goal is met."),
+    ("The goal timer", "Meet every goal before the timer runs out. The sooner you finish, the "
+     "bigger the bonus you take into the next level."),
+    ("The phone", "When the phone rings, someone has news for you: an offer, a tip or a "
+     "warning. Answer it to hear what they have to say."),
+    ("Find the shopper", "Sometimes you are asked to find one particular shopper in the crowd. "
+     "Spot them and click them before time runs out for a reward."),
+    ("New features", "As you go up the levels, new shops, staff and upgrades become available. "
+     "Look out for the notices that tell you what has been unlocked."),
+    ("Sandbox", "Finish enough of the career and the sandbox opens: build the mall of your "
+     "dreams in any area, with no goals and no timer."),
+]
+HELP_FRAMES = [1, 2] + list(range(4, 22))
+
+
+# Page illustrations: a shop picture (by kind), the host, or an area block of the map.
+HELP_PICTURES = ["host", "area", 0, 3, 9, 26, "host", 5, 4, "host", 16, 18, "host", 13, "area",
+                 "area", "host", 24, 8, "area"]
+
+
+def help_picture(w, which):
+    if which == "host":
+        return '<g transform="translate(%d,308)">%s</g>' % (w / 2 - 50, host_body(100, 142))
+    if which == "area":
+        return ('<g transform="translate(%d,318)">%s</g>' % (w / 2 - AREA_W / 2,
+                                                            area_block("coral")))
+    name, base, icon = SHOP_KINDS[which]
+    return ('<g transform="translate(%d,312) scale(0.55)">%s</g>'
+            % (w / 2 - SHOP_W * 0.275, shop_picture(name, base, icon, 1)))
+
+
+def help_page_text(w, title, body):
+    import textwrap
+    lines = textwrap.wrap(body, 56)
+    parts = [text(w / 2, 140, title, 30, fill="coral", stroke="white", stroke_width=4)]
+    for i, line in enumerate(lines):
+        parts.append(text(w / 2, 192 + i * 31, line, 20, fill="slate", weight="normal"))
+    parts.append(star(70, 140, 20, 9, "sun", stroke_width=3))
+    parts.append(star(w - 70, 140, 20, 9, "sun", stroke_width=3))
+    return "\n".join(parts)
+
+
+def shops_help():
+    """The shops help: a row of shop kinds and what a shop needs, painted into the pane."""
+    parts = [text(360, 134, "Every kind of shop draws its own shoppers.", 20, fill="slate",
+                  weight="normal")]
+    for i, kind in enumerate((0, 2, 4, 9)):
+        name, base, icon = SHOP_KINDS[kind]
+        parts.append('<g transform="translate(%d,160) scale(0.5)">%s</g>'
+                     % (48 + i * 162, shop_picture(name, base, icon, 1 + i % 3)))
+    tips = ["Keep it stocked: an empty shop sells nothing.",
+            "Staff it: cashiers keep the line moving.",
+            "Price it: cheap draws crowds, dear earns more.",
+            "Advertise it when it is ready for a rush."]
+    for i, tip in enumerate(tips):
+        parts.append(star(70, 312 + i * 36, 11, 5, "sun", stroke_width=2))
+        parts.append(text(92, 312 + i * 36, tip, 19, fill="slate", weight="normal",
+                          anchor="start"))
+    return "\n".join(parts)
+
+
 def help_panes():
-    # Frame 0 is the working copy shown; pages 1, 2 and 4..21 load on demand (-IL names).
+    # Frame 0 is the working copy shown; the pages load on demand (-IL names).
     w, h = 720, 560
     out = [item(frame_path("DIALOGS/HELP/IMAGES/PANES", 0), w, h,
                 pane_body(w, h, "skydeep", "How to play"))]
-    for page in [1, 2] + list(range(4, 22)):
-        extra = text(w / 2, h / 2, "Help page %d" % (page if page < 3 else page - 1), 28,
-                     fill="slate")
-        out.append(item("DIALOGS/HELP/IMAGES/PANES/FRAME%d-IL.PNG" % page, w, h,
+    for number, (frame, (title, body)) in enumerate(zip(HELP_FRAMES, HELP_PAGES), start=1):
+        extra = help_page_text(w, title, body) + "\n" + help_picture(
+            w, HELP_PICTURES[number - 1]) + "\n" + text(w - 40, h - 98, "%d / %d" % (number, len(HELP_PAGES)), 15,
+                                  fill="slate", weight="normal", anchor="end")
+        out.append(item("DIALOGS/HELP/IMAGES/PANES/FRAME%d-IL.PNG" % frame, w, h,
                         pane_body(w, h, "skydeep", "How to play", extra=extra)))
     return out
 
 
-def header_image(folder, w, h, label, accent):
-    body = [plaque(4, 4, w - 8, h - 12, colour(accent), r=(h - 12) / 2),
-            text(w / 2, (h - 8) / 2, label, h * 0.38, fill="white", stroke="ink",
-                 stroke_width=h * 0.08)]
+def badge(folder, w, h, label, fill, size=None, ink="white", r=None):
+    """A one-frame label plaque: the picture is frame 1 of the set in folder."""
+    size = h * 0.38 if size is None else size
+    body = [plaque(4, 4, w - 8, h - 12, colour(fill), r=(h - 12) / 2 if r is None else r),
+            text(w / 2, (h - 8) / 2, label, size, fill=ink, stroke="ink",
+                 stroke_width=size * 0.16)]
     return [item(frame_path(folder, 1), w, h, "\n".join(body))]
 
 
 def logo_header():
     # "GAME_DIALOGS_HEADERS_LOGO": the game's name, drawn at (245, 81) on message panes.
-    w, h = 300, 76
-    body = [plaque(4, 4, w - 8, h - 12, PALETTE["sun"], r=30),
-            text(w / 2, 33, "Vendaro!", 40, fill="coral", stroke="ink", stroke_width=6)]
-    return [item(frame_path("GAME/IMAGES/DIALOGS/HEADERS/LOGO", 1), w, h, "\n".join(body))]
+    return badge("GAME/IMAGES/DIALOGS/HEADERS/LOGO", 300, 76, "Vendaro!", "sun", 40, "coral",
+                 r=30)
 
 
 def edit_box():
@@ -216,31 +312,23 @@ def edit_box():
 
 
 def check_boxes():
-    w = h = 40
-    out = []
-    for s in BUTTON_STATES:
+    def draw(s):
         fill = {1: "white", 2: "white", 3: "grey", 4: light(PALETTE["sun"], 0.5)}[s]
         body = [plaque(3, 3, 32, 32, colour(fill), r=9)]
         if s == 2:
             body.append('<path d="M10,19 l7,8 l14,-17" fill="none" stroke="%s" '
                         'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'
                         % PALETTE["leaf"])
-        out.append(item(frame_path("GAME/IMAGES/DIALOGS/CHECKBOXES", s), w, h, "\n".join(body)))
-    return out
+        return body
+    return state_frames("GAME/IMAGES/DIALOGS/CHECKBOXES", 40, 40, draw)
 
 
 def slider_knobs():
-    w, h = 28, 40
-    out = []
-    for s in BUTTON_STATES:
-        fill = {1: "orange", 2: dark(PALETTE["orange"], 0.15), 3: "grey",
-                4: light(PALETTE["orange"], 0.25)}[s]
-        body = [plaque(3, 2, 22, 34, colour(fill), r=8),
+    def draw(s):
+        return [plaque(3, 2, 22, 34, state_fill("orange", s, 0.15, 0.25), r=8),
                 '<path d="M10,13 v12 M14,13 v12 M18,13 v12" stroke="%s" stroke-width="2"/>'
                 % PALETTE["ink"]]
-        out.append(item(frame_path("GAME/IMAGES/DIALOGS/SLIDERS", s), w, h, "\n".join(body)))
-    return out
-
+    return state_frames("GAME/IMAGES/DIALOGS/SLIDERS", 28, 40, draw)
 
 def user_buttons():
     # Profile rows of the player list: the name is written over frames 1, 2 and 4 at run time.
@@ -278,14 +366,15 @@ def dialogs():
     out += options_pane()
     out += userlist_pane()
     out += help_panes()
-    out += pane_set("DIALOGS/HELPSHOPS/IMAGES/PANES", 720, 560, "orange", "Shops")
+    out += pane_set("DIALOGS/HELPSHOPS/IMAGES/PANES", 720, 560, "orange", "Shops",
+                    extra=shops_help())
     out += pane_set("DIALOGS/EMAILCAPTURE/IMAGES/PANES", 490, 420, "mint", "Stay in touch")
     out += pane_set("DIALOGS/TELLFRIEND/IMAGES/PANES", 490, 420, "pink", "Tell a friend")
     out += logo_header()
-    out += header_image("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 440, 70, "Quit the game?",
-                        "coral")
-    out += header_image("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 440, 70, "Delete player?",
-                        "coral")
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 440, 70, "Quit the game?",
+                 "coral")
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 440, 70, "Delete player?",
+                 "coral")
     out += edit_box() + check_boxes() + slider_knobs() + user_buttons()
     return out
 
@@ -303,22 +392,27 @@ def black_layers():
 
 
 # ---- pop-up arrows ----------------------------------------------------------------------------
-# "GAME_POPUPS_ARROWS_<COLOUR>_DIR<n>": direction 1 up, 2 down, 3 left, 4 right.
+# "GAME_POPUPS_ARROWS_DIR<n>" and "GAME_POPUPS_ARROWS_RED_DIR<n>": n is a keypad direction
+# (2 down, 8 up, 4 left, 6 right, 1, 3, 7, 9 the diagonals); frames 1..4 pulse as the arrow's
+# cycling ani plays them.
 
-ARROW_DIRS = {1: 180, 2: 0, 3: 90, 4: -90}
+ARROW_DIRS = {2: 0, 8: 180, 4: 90, 6: -90, 1: 45, 3: -45, 7: 135, 9: -135}
+ARROW_PULSE = [(1.0, 0.0), (1.05, 0.1), (1.1, 0.2), (1.05, 0.1)]
 
 
 def arrows():
     out = []
-    for name, base in (("RED", "coral"),):
+    for folder, base in (("GAME/IMAGES/POPUPS/ARROWS", "sun"), ("GAME/IMAGES/POPUPS/ARROWS/RED",
+                                                                 "coral")):
         for d, angle in ARROW_DIRS.items():
-            body = ('<g transform="rotate(%d 40 40)"><polygon points="40,74 12,40 28,40 28,6 '
-                    '52,6 52,40 68,40" fill="%s" stroke="%s" stroke-width="4" '
-                    'stroke-linejoin="round"/><rect x="33" y="10" width="8" height="28" '
-                    'rx="4" fill="#FFF" opacity="0.45"/></g>' % (angle, colour(base),
-                                                                 PALETTE["ink"]))
-            out.append(item(frame_path("GAME/IMAGES/POPUPS/ARROWS/%s/DIR%d" % (name, d), 1), 80,
-                            80, body))
+            for f, (scale, lift) in enumerate(ARROW_PULSE, start=1):
+                body = ('<g transform="rotate(%d 40 40) translate(40 40) scale(%.2f) '
+                        'translate(-40 -40)"><polygon points="40,74 12,40 28,40 28,6 52,6 52,40 '
+                        '68,40" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>'
+                        '<rect x="33" y="10" width="8" height="28" rx="4" fill="#FFF" '
+                        'opacity="0.45"/></g>' % (angle, scale, light(colour(base), lift),
+                                                  PALETTE["ink"]))
+                out.append(item(frame_path("%s/DIR%d" % (folder, d), f), 80, 80, body))
     return out
 
 
@@ -466,10 +560,7 @@ def title_shelf():
 
 
 def title_logo2():
-    w, h = 180, 100
-    body = [plaque(4, 4, w - 8, h - 12, PALETTE["teal"], r=24),
-            text(w / 2, 44, "partner", 26, fill="white", stroke="ink", stroke_width=5)]
-    return [item(frame_path("TITLE/IMAGES/LOGO2", 1), w, h, "\n".join(body))]
+    return badge("TITLE/IMAGES/LOGO2", 180, 100, "partner", "teal", 26, r=24)
 
 
 def title():
@@ -529,7 +620,7 @@ def frame_picture(base):
                    mask)
     b = colour(base)
     parts = ['<g mask="url(#hole)">', '<rect width="%d" height="%d" fill="%s"/>' % (w, h, b)]
-    for i in range(0, 40):
+    for i in range(0, 62):  # diagonal stripes; the skew lifts them by up to 500 px
         y = i * 24 - 40
         parts.append('<rect x="0" y="%d" width="%d" height="10" fill="%s" opacity="0.5" '
                      'transform="skewY(-20)"/>' % (y, w, light(b, 0.3)))

@@ -212,6 +212,11 @@ def art_step(args, produced):
     for rel, path in finals.items():
         copy_if_changed(path, os.path.join(args.out, rel))
         produced.add(os.path.normpath(rel))
+    # Renderings no source asks for any more are dropped from the cache.
+    keep = {os.path.basename(p) for p in list(finals.values()) + list(jobs)}
+    for name in os.listdir(cache):
+        if name not in keep:
+            os.remove(os.path.join(cache, name))
 
 
 # ---- fonts ----------------------------------------------------------------------------------

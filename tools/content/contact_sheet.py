@@ -16,6 +16,7 @@ from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rezname  # noqa: E402
+from art import AREA_BUTTONS, AREA_POSITIONS  # noqa: E402
 from imagesize import picture_size  # noqa: E402
 
 PAGE_W, PAGE_MAX_H = 1800, 2400
@@ -42,13 +43,35 @@ def image_sets(root):
     return {k: sorted(v) for k, v in sorted(sets.items())}
 
 
+DECODED = {}
+
+
+def decoded_png(path):
+    """A PNG copy of a JPEG-2000 item when OpenJPEG's opj_decompress is at hand (it is only
+    a review aid; without it the sheet shows a placeholder)."""
+    if path in DECODED:
+        return DECODED[path]
+    tool, out = shutil.which("opj_decompress"), None
+    if tool:
+        import tempfile
+        fd, out = tempfile.mkstemp(suffix=".png")
+        os.close(fd)
+        if subprocess.run([tool, "-i", path, "-o", out], capture_output=True).returncode:
+            os.remove(out)
+            out = None
+    DECODED[path] = out
+    return out
+
+
 def thumb(path, ext, x, y, w, h, scale):
     tw, th = w * scale, h * scale
     out = ['<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" fill="url(#check)" '
            'stroke="#999" stroke-width="1"/>' % (x, y, tw, th)]
-    if ext in MIME:
-        with open(path, "rb") as f:
+    png = decoded_png(path) if ext == "JP2" else None
+    if ext in MIME or png:
+        with open(png or path, "rb") as f:
             data = base64.b64encode(f.read()).decode()
+        ext = "PNG" if png else ext
         out.append('<image x="%.1f" y="%.1f" width="%.1f" height="%.1f" '
                    'preserveAspectRatio="none" href="data:%s;base64,%s"/>'
                    % (x, y, tw, th, MIME[ext], data))
@@ -148,8 +171,7 @@ SCREENS = {
                ("INTRO/IMAGES/BUTTONS/CONTINUE/FRAME1.PNG", 848, 720)], []),
     "mall-career": ([("MALL/IMAGES/SCREENS/FRAME2.PNG", 512, 384)]
                     + [("MALL/IMAGES/AREAS/FRAME%d.PNG" % (a + 1), x, y) for a, (x, y) in
-                       enumerate([(540, 229), (725, 185), (749, 354), (842, 532), (638, 612),
-                                  (504, 451), (248, 480), (369, 348)])]
+                       enumerate(AREA_POSITIONS)]
                     + [("MALL/IMAGES/HIGHLIGHTS/FRAME3.PNG", 749, 354),
                        ("MALL/IMAGES/HOST/FRAME1.PNG", 150, 242),
                        ("MALL/IMAGES/HOST/FRAME2.PNG", 150, 242),
@@ -160,12 +182,9 @@ SCREENS = {
                      (914, 72, 13, "Level 2 of 50"), (211, 663, 30, "$12,345")]),
     "mall-sandbox": ([("MALL/IMAGES/SCREENS/FRAME3.PNG", 512, 384)]
                      + [("MALL/IMAGES/AREAS/FRAME%d.PNG" % (a + 1), x, y) for a, (x, y) in
-                        enumerate([(540, 229), (725, 185), (749, 354), (842, 532), (638, 612),
-                                   (504, 451), (248, 480), (369, 348)])]
+                        enumerate(AREA_POSITIONS)]
                      + [("MALL/IMAGES/BUTTONS/AREAS/AREA%d/FRAME1.PNG" % (a + 1), x, y)
-                        for a, (x, y) in enumerate([(583, 258), (718, 159), (751, 421),
-                                                    (842, 605), (642, 641), (549, 499),
-                                                    (243, 524), (369, 390)])]
+                        for a, (x, y) in enumerate(AREA_BUTTONS)]
                      + [("MALL/IMAGES/BUTTONS/MENU/FRAME1.PNG", 211, 720)],
                      [(250, 107 + 55 * i, 16, t) for i, t in enumerate(
                          ["3 minutes, 1 second", "Profit: $1,200", "4 employees", "52 sales",
@@ -208,6 +227,14 @@ def screen_pages(root):
     return pages
 
 
+def render_page(rsvg, svg, png_path):
+    svg_path = png_path[:-4] + ".svg"
+    with open(svg_path, "w", encoding="utf-8") as f:
+        f.write(svg)
+    subprocess.run([rsvg, "-o", png_path, svg_path], check=True)
+    os.remove(svg_path)
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -230,17 +257,12 @@ def main():
         svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s'
                '<rect width="100%%" height="100%%" fill="#FFFFFF"/>%s</svg>'
                % (PAGE_W, height + PAD, defs, "\n".join(body)))
-        svg_path = os.path.join(out_dir, "page-%02d.svg" % i)
-        with open(svg_path, "w", encoding="utf-8") as f:
-            f.write(svg)
-        subprocess.run([rsvg, "-o", svg_path[:-4] + ".png", svg_path], check=True)
-        os.remove(svg_path)
+        render_page(rsvg, svg, os.path.join(out_dir, "page-%02d.png" % i))
     for name, svg in screen_pages(root):
-        svg_path = os.path.join(out_dir, "page-screen-%s.svg" % name)
-        with open(svg_path, "w", encoding="utf-8") as f:
-            f.write(svg)
-        subprocess.run([rsvg, "-o", svg_path[:-4] + ".png", svg_path], check=True)
-        os.remove(svg_path)
+        render_page(rsvg, svg, os.path.join(out_dir, "page-screen-%s.png" % name))
+    for png in DECODED.values():
+        if png:
+            os.remove(png)
     print("contact_sheet: %d pages and %d screens in %s" % (len(pages), len(SCREENS), out_dir))
     return 0
 

@@ -19,7 +19,8 @@ names. One name a line, "#" starts a comment:
     item     FONTS_DEJAVUSANS.TTF                     (any item by file name)
 
 "{a..b}" expands to a numbered run (zero-padded to the width of a). "frames" takes a list
-such as 0,1 or 1,2,4-21. "size" fixes the pixel size of every listed frame.
+such as 0,1 or 1,2,4-21. "size" fixes the pixel size of every listed frame; "size same"
+asks only that they all have one size (a pane and its working copy).
 
 Besides the listed names, every item of the archive is checked: no "_" in a folder name,
 no digits in a picture's name beyond its frame number, no two pictures of one set on the
@@ -113,8 +114,10 @@ class Entry:
     def __init__(self, where, kind, name, options):
         self.where, self.kind, self.name = where, kind, name
         self.frames = parse_frames(options["frames"]) if "frames" in options else None
-        self.size = None
-        if "size" in options:
+        self.size, self.same_size = None, False
+        if options.get("size") == "same":
+            self.same_size = True
+        elif "size" in options:
             w, _, h = options["size"].partition("x")
             self.size = (int(w), int(h))
         self.section = options.get("section")
@@ -197,6 +200,12 @@ def check_entry(archive, entry, problems, cache):
                 problems.append("%s: image set %s has no frame %d" % (entry.where, name, f))
             else:
                 check_size(entry, frames[f], problems)
+        if entry.same_size:
+            sizes = {f: picture_size(frames[f]) for f in wanted if f in frames}
+            if len(set(sizes.values())) > 1:
+                problems.append("%s: image set %s frames differ in size: %s" % (
+                    entry.where, name, ", ".join("%d is %s" % (f, "%dx%d" % sz if sz else "?")
+                                                 for f, sz in sorted(sizes.items()))))
     elif kind in ("picture", "page", "item"):
         stem, dot, ext = parts[-1].rpartition(".") if kind == "item" else ("", "", "")
         if kind == "item" and dot:

@@ -43,6 +43,8 @@ def ogg(comments):
 GOOD = {
     "GAME/IMAGES/DIALOGS/BUTTONS/OK/FRAME1.PNG": png(12, 8),
     "GAME/IMAGES/DIALOGS/BUTTONS/OK/FRAME2.PNG": png(12, 8),
+    "GAME/IMAGES/DIALOGS/PANES/GENERIC/FRAME0.PNG": png(9, 7),
+    "GAME/IMAGES/DIALOGS/PANES/GENERIC/FRAME1.PNG": png(9, 7),
     "TITLE/IMAGES/SHOPS/SHOP01/FRAME1.PNG": png(4, 4),
     "TITLE/IMAGES/SHOPS/SHOP02/FRAME1.PNG": png(4, 4),
     "WIDESCREEN/FRAMES/BLACK.PNG": png(6, 3),
@@ -54,6 +56,7 @@ GOOD = {
 NAMES = """# fixture
 imageset GAME_DIALOGS_BUTTONS_OK frames 1-2 size 12x8
 imageset TITLE_SHOPS_SHOP{01..02} frames 1
+imageset GAME_DIALOGS_PANES_GENERIC frames 0,1 size same
 picture  WIDESCREEN_FRAMES_BLACK size 6x3
 sound    GAME_TICK
 music    MUSIC_TITLE
@@ -67,6 +70,8 @@ CASES = [
      "image set TITLE_SHOPS_SHOP02 is missing"),
     ("missing frame", {"GAME/IMAGES/DIALOGS/BUTTONS/OK/FRAME2.PNG": None}, "", "has no frame 2"),
     ("wrong size", {"WIDESCREEN/FRAMES/BLACK.PNG": png(5, 3)}, "", "is 5x3, expected 6x3"),
+    ("working copy of another size", {"GAME/IMAGES/DIALOGS/PANES/GENERIC/FRAME1.PNG": png(9, 6)},
+     "", "frames differ in size"),
     ("folder with _", {"GAME/IMAGES/BAD_NAME/FRAME1.PNG": png(1, 1)}, "", '"BAD_NAME" has "_"'),
     ("two digit runs", {"GAME/IMAGES/X/SHOP2FRAME1.PNG": png(1, 1)}, "",
      "digits besides the frame number"),
