@@ -45,11 +45,12 @@ bool TgaLooksWhole(const BYTE* p, size_t n) {
   return true;
 }
 
-// The PCX header's sizes, bounded before SDL2_image allocates from them.
+// The PCX header's sizes, bounded before SDL2_image allocates from them. Its decoder reads the
+// edges and the line length as signed 16-bit numbers, so each must stay below 0x8000.
 bool PcxHeaderFits(const BYTE* p, size_t n) {
   if (n < 128 || p[0] != 10) return false;
   const int nXMin = Le16(p + 4), nYMin = Le16(p + 6), nXMax = Le16(p + 8), nYMax = Le16(p + 10);
-  if (nXMax < nXMin || nYMax < nYMin) return false;
+  if (nXMax < nXMin || nYMax < nYMin || nXMax >= 0x8000 || nYMax >= 0x8000 || Le16(p + 66) >= 0x8000) return false;
   const DWORD nWidth = DWORD(nXMax - nXMin + 1), nHeight = DWORD(nYMax - nYMin + 1);
   const int nBits = p[3], nPlanes = p[65];
   const DWORD nLine = Le16(p + 66);

@@ -134,6 +134,11 @@ TEST(KitImage, SizesThatDoNotFitAreRefused) {
   Bytes tga = testimg::EncodeTga(testimg::MakePattern(2, 2, false), 24, false);
   tga[12] = tga[13] = tga[14] = tga[15] = 0xFF;
   EXPECT_FALSE(Decode(tga, CXIMAGE_FORMAT_TGA).IsValid());
+  // A PCX line length the decoder would read as negative (found by fuzzing).
+  Bytes pcx = testimg::EncodePcx(testimg::MakePattern(4, 2, false));
+  pcx[66] = 0x06;
+  pcx[67] = 0x80;
+  EXPECT_FALSE(Decode(pcx, CXIMAGE_FORMAT_PCX).IsValid());
   EXPECT_FALSE(CQelKitImage().Create(0, 5));
   EXPECT_FALSE(CQelKitImage().Create(CQelKitImage::kMaxSide + 1, 1));
 }
