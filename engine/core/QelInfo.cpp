@@ -264,8 +264,10 @@ bool CQelInfo::ReadSource(const char* pName, CQelRez* pRez, HMODULE hModule, con
   return ok;
 }
 
-bool CQelInfo::LoadText(const char* pText, size_t nLength, const char* pBlockName) {
+bool CQelInfo::LoadText(const char* pText, size_t nLength, const char* pBlockName,
+                        bool* pbFound) {
   const bool bBlockLoad = pBlockName != nullptr;
+  if (pbFound) *pbFound = false;
   bool bInWanted = !bBlockLoad || !*pBlockName;  // the part before any block is unnamed
   bool bCutLogged = false;
   CQelInfoEntry* entry = nullptr;
@@ -308,6 +310,7 @@ bool CQelInfo::LoadText(const char* pText, size_t nLength, const char* pBlockNam
       }
       std::string name = line.substr(2, close - 2);
       bInWanted = name.size() < 2 ? !*pBlockName : EqualNoCase(name.c_str(), pBlockName);
+      if (bInWanted && pbFound) *pbFound = true;
       entry = nullptr;
       continue;
     }
@@ -455,8 +458,11 @@ bool CQelInfo::CacheMeta(const char* pMetaName, std::string& text) {
 
 bool CQelInfo::LoadMetaBlock(const char* pBlockName) {
   if (!m_pMetaDoc) {
-    // A meta file in text form: its blocks are read from the kept text.
-    return m_pMetaText && LoadText(m_pMetaText->data(), m_pMetaText->size(), pBlockName);
+    // A meta file in text form: its blocks are read from the kept text. As in the XML form, a
+    // block the file does not hold fails the load.
+    bool found = false;
+    return m_pMetaText && LoadText(m_pMetaText->data(), m_pMetaText->size(), pBlockName, &found) &&
+           found;
   }
   const XMLElement* root = m_pMetaDoc->RootElement();
   if (!root || std::strcmp(root->Name(), "qelinfometa") != 0) {

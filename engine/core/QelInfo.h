@@ -147,7 +147,8 @@ class CQelInfo {
                       bool bResource, const char* pMetaFile);
   bool ReadSource(const char* pName, CQelRez* pRez, HMODULE hModule, const char* pResType,
                   bool bResource, std::string& out);
-  bool LoadText(const char* pText, size_t nLength, const char* pBlockName);
+  // pbFound (may be null) tells whether a block line of the wanted name was seen.
+  bool LoadText(const char* pText, size_t nLength, const char* pBlockName, bool* pbFound = nullptr);
   bool LoadXml(const char* pText, size_t nLength);
   bool LoadMetaBlock(const char* pBlockName);
   bool CacheMeta(const char* pMetaName, std::string& text);

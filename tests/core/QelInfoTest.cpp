@@ -234,6 +234,8 @@ TEST(QelInfo, MetaFiles) {
   CQelInfo fromText;
   ASSERT_TRUE(fromText.Load("info\\lang.qvf", &rez, "textmeta.qvf"));
   EXPECT_STREQ(fromText.GetString("string", "ID", "T", "val", "-"), "from text");
+  // A block the meta file lacks fails in either form, so start-up falls back to the next source.
+  EXPECT_FALSE(fromText.Load("info\\absent.qvf", &rez, "textmeta.qvf"));
 }
 
 TEST(QelInfo, SourcesAndFailures) {
