@@ -304,6 +304,22 @@ TEST(RezMgr, OpenRefusals) {
   EXPECT_FALSE(mgr.IsOpen());
 }
 
+// Links back to a folder's own ancestors are not followed: two of them would otherwise make the
+// scan grow exponentially with the depth.
+TEST(RezMgr, FolderArchiveLinkLoops) {
+  TempDir dir;
+  WriteFile(dir / "src/AA/X.TXT", "x");
+  fs::create_directory_symlink("..", dir / "src/AA/L1");
+  fs::create_directory_symlink("..", dir / "src/AA/L2");
+  fs::create_directory_symlink("AA", dir / "src/BB");
+  CRezMgr mgr;
+  ASSERT_TRUE(mgr.Open((dir / "src").c_str()));
+  EXPECT_NE(mgr.GetRezItemByFileName("AA\\X.TXT"), nullptr);
+  EXPECT_NE(mgr.GetRezItemByFileName("BB\\X.TXT"), nullptr) << "a link to a sibling is read";
+  EXPECT_EQ(mgr.GetDir("AA\\L1"), nullptr);
+  EXPECT_EQ(mgr.GetDir("BB\\L2"), nullptr);
+}
+
 // A folder archive opens its files only when read and keeps at most four open.
 TEST(RezMgr, FolderArchiveOpenFileLimit) {
   TempDir dir;
