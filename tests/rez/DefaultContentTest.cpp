@@ -54,15 +54,18 @@ TEST(DefaultContent, PacksAndDumps) {
   ASSERT_TRUE(packed.Open((dir / "VENDARO.rez").c_str()));
   EXPECT_EQ(Dump(packed), Dump(folder));
 
+  // qvfdump reads the info files of the assembled folder and of the packed file alike.
   const char* bin = std::getenv("VENDARO_BINARY_DIR");
-  std::string cmd = std::string("'") + (bin ? bin : ".") + "/bin/qvfdump' -r '" + dir / "VENDARO.rez" +
-                    "' 'info\\build.qvf' 'info\\lang-english.qvf' 2>/dev/null";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, n);
-  EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_NE(out.find("[BUILD]\nMORE_GAMES_URL=\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("[string]\nID=GAME_TITLE\nval=Vendaro!\n"), std::string::npos) << out;
+  for (const std::string& archive : {ContentFolder(), dir / "VENDARO.rez"}) {
+    std::string cmd = std::string("'") + (bin ? bin : ".") + "/bin/qvfdump' -r '" + archive +
+                      "' 'info\\build.qvf' 'info\\lang-english.qvf' 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, n);
+    EXPECT_EQ(pclose(pipe), 0) << archive;
+    EXPECT_NE(out.find("[BUILD]\nMORE_GAMES_URL=\n"), std::string::npos) << archive << out;
+    EXPECT_NE(out.find("[string]\nID=GAME_TITLE\nval=Vendaro!\n"), std::string::npos) << out;
+  }
 }

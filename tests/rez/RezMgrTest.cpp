@@ -138,12 +138,14 @@ TEST(RezMgr, ItemReads) {
 }
 
 TEST(RezMgr, MergeOverwriteAndKeep) {
-  // Primary: DIR\ITEM.TXT "one" and DIR\OTHER.TXT "other"; additional: dir\item.txt "two" in
-  // lower case, and a DIR listed with size 0 in a third archive.
+  // Primary: DIR\ITEM.TXT "one" (listed twice; the first record wins) and DIR\OTHER.TXT
+  // "other"; additional: dir\item.txt "two" in lower case, and a DIR listed with size 0 in a
+  // third archive.
   ArchiveBuilder a;
-  uint32_t one = a.Append("one"), other = a.Append("other");
+  uint32_t one = a.Append("one"), other = a.Append("other"), dup = a.Append("dup");
   std::string dirBlock = ArchiveBuilder::ItemRecord("ITEM", "TXT", one, 3) +
-                         ArchiveBuilder::ItemRecord("OTHER", "TXT", other, 5);
+                         ArchiveBuilder::ItemRecord("OTHER", "TXT", other, 5) +
+                         ArchiveBuilder::ItemRecord("Item", "TXT", dup, 3);
   uint32_t dirPos = a.Append(dirBlock);
   std::string rootBlock = ArchiveBuilder::DirRecord("DIR", dirPos, dirBlock.size());
   std::string first = a.Finish(a.Append(rootBlock), rootBlock.size());
@@ -167,7 +169,7 @@ TEST(RezMgr, MergeOverwriteAndKeep) {
   for (bool overwrite : {true, false}) {
     CRezMgr mgr;
     ASSERT_TRUE(mgr.OpenFromMemory(first.data(), first.size()));
-    ASSERT_NE(mgr.GetRezItemByFileName("DIR\\ITEM.TXT")->Load(), nullptr);  // loaded, then replaced
+    EXPECT_EQ(text(mgr, "DIR\\ITEM.TXT"), "one");  // loaded, then replaced
     ASSERT_TRUE(mgr.OpenAdditionalFromMemory(second.data(), second.size(), overwrite));
     ASSERT_TRUE(mgr.OpenAdditionalFromMemory(third.data(), third.size(), overwrite));
     EXPECT_EQ(text(mgr, "DIR\\ITEM.TXT"), overwrite ? "two" : "one");
