@@ -69,3 +69,19 @@ TEST(DefaultContent, PacksAndDumps) {
     EXPECT_NE(out.find("[string]\nID=GAME_TITLE\nval=Vendaro!\n"), std::string::npos) << out;
   }
 }
+
+// Without an archive, qvfdump reads a bare name from the working folder, where the author runs it.
+TEST(QvfDump, BareNameFromTheWorkingFolder) {
+  TempDir dir;
+  WriteFile(dir / "mine.qvf", "[s]\nk=v\n");
+  const char* bin = std::getenv("VENDARO_BINARY_DIR");
+  std::string tool = fs::absolute(std::string(bin ? bin : ".") + "/bin/qvfdump").string();
+  std::string cmd = "cd '" + dir.str() + "' && '" + tool + "' mine.qvf 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[256];
+  while (size_t n = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, n);
+  EXPECT_EQ(pclose(pipe), 0) << cmd;
+  EXPECT_EQ(out, "[s]\nk=v\n");
+}

@@ -74,7 +74,11 @@ int main(int argc, char** argv) {
   info.SetLog(&g_Log);
   int result = 0;
   for (const char* name : names) {
-    if (!info.Load(name, archive ? &rez : nullptr, meta)) {
+    // The store looks a bare file name up in the program's folder; the author means the
+    // working folder. (Names inside an archive and meta blocks are taken as written.)
+    std::string path = name;
+    if (!archive && !meta && path.find_first_of("/\\") == std::string::npos) path = "./" + path;
+    if (!info.Load(path.c_str(), archive ? &rez : nullptr, meta)) {
       std::fprintf(stderr, "qvfdump: can't load %s\n", name);
       result = 1;
     }
