@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "QelLinkedList.h"
 #include "QelTypes.h"
@@ -161,6 +162,9 @@ class CQelInfo {
   void Logf(const char* pFormat, ...) const __attribute__((format(printf, 2, 3)));
 
   CQelLinkedList m_Sections;
+  // The sections by their matching form (trimmed, lower case), so that loading a file of many
+  // sections stays linear; lookups walk the list.
+  std::unordered_map<std::string, CQelInfoSection*> m_SectionIndex;
   CQelLog* m_pLog = nullptr;
   std::unique_ptr<std::string> m_pMetaName;
   std::unique_ptr<tinyxml2::XMLDocument> m_pMetaDoc;

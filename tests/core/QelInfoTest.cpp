@@ -102,6 +102,11 @@ TEST(QelInfo, TextForm) {
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->FindPair("back"), nullptr);
   EXPECT_STREQ(third->GetString("slash", "-"), "x\\yq");
+
+  // Repeated keys and section types match trimmed and ignoring case.
+  CQelInfo cased;
+  ASSERT_TRUE(LoadText(cased, "[t]\nK=1\nk \t=2\n[ T ]\nx=1\n"));
+  EXPECT_EQ(Dump(cased), "[t]\nK=1\n[t]\nx=1\n");
 }
 
 TEST(QelInfo, XmlForm) {
