@@ -83,13 +83,17 @@ TEST(DefaultContent, PacksAndDumps) {
   }
 }
 
-// Without an archive, qvfdump reads a bare name from the working folder, where the author runs it.
-TEST(QvfDump, BareNameFromTheWorkingFolder) {
+// Without an archive, qvfdump reads bare names (files and meta files) from the working folder,
+// where the author runs it.
+TEST(QvfDump, BareNamesFromTheWorkingFolder) {
   TempDir dir;
   WriteFile(dir / "mine.qvf", "[s]\nk=v\n");
-  bool ok = false;
-  std::string out = RunTool(
-      "cd '" + dir.str() + "' && '" + ToolPath("qvfdump") + "' mine.qvf 2>/dev/null", ok);
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(out, "[s]\nk=v\n");
+  WriteFile(dir / "meta.qvf", "[[info\\\\x.qvf]\n[s]\nk=v\n");
+  for (const char* args : {"mine.qvf", "-m meta.qvf 'info\\x.qvf'"}) {
+    bool ok = false;
+    std::string out = RunTool(
+        "cd '" + dir.str() + "' && '" + ToolPath("qvfdump") + "' " + args + " 2>/dev/null", ok);
+    EXPECT_TRUE(ok) << args;
+    EXPECT_EQ(out, "[s]\nk=v\n") << args;
+  }
 }
