@@ -294,4 +294,18 @@ TEST_F(ScreenMgrTest, DirectModeDrawsStraightToTheBackBuffer) {
   EXPECT_EQ(ReadLastPresented(d3d.GetDevice()).At(1023, 767), kRed);
 }
 
+TEST_F(ScreenMgrTest, WithoutAMainTargetFramesGoToTheBackBufferOnce) {
+  StartDevice(1024, 768);
+  // A target wider than the device's largest texture cannot be made.
+  const RECT region{0, 0, 9000, 767};
+  ASSERT_TRUE(screen.Init(&d3d, 1024, 768, 1024, 768, nullptr, &region, nullptr, 0));
+  ASSERT_EQ(screen.GetMainTarget(), nullptr);
+  EXPECT_FALSE(screen.StartFade(100, 2));
+  EXPECT_FALSE(screen.CaptureScreen());
+  Frame();
+  Frame();
+  EXPECT_EQ(Presents(), 2u);  // one present per frame, no second pass
+  EXPECT_EQ(ReadLastPresented(d3d.GetDevice()).At(1023, 767), kRed);  // unscaled, at its place
+}
+
 }  // namespace
