@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -165,5 +166,59 @@ bool QelReadWholeFile(const char* pName, std::vector<unsigned char>& out, size_t
   if (std::ferror(f)) ok = false;
   std::fclose(f);
   if (!ok) out.clear();
+  return ok;
+}
+
+bool QelCreatePrivateDirectory(const char* pName) {
+  if (!QelCreateDirectory(pName, 0700)) return false;
+  std::string path = QelResolveDiskName(pName);
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (st.st_uid == ::getuid() && (st.st_mode & (S_IWGRP | S_IWOTH)))
+    ::chmod(path.c_str(), st.st_mode & 07777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH));
+  return true;
+}
+
+bool QelCopyFileNoReplace(const char* pSource, const char* pTarget) {
+  if (!pSource || !pTarget || !*pTarget) return false;
+  std::string source = QelResolveDiskName(pSource);
+  std::string target = QelResolveDiskName(pTarget);
+  if (::access(target.c_str(), F_OK) == 0) return false;
+  int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  std::string tmp = target + ".XXXXXX";
+  int out = ::mkostemp(&tmp[0], O_CLOEXEC);  // 0600
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) ok = false;
+      else done += w;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  if (ok && ::fsync(out) != 0) ok = false;
+  if (::close(out) != 0) ok = false;
+  // A hard link fails when the target exists, so a file that appeared meanwhile is kept.
+  if (ok && ::link(tmp.c_str(), target.c_str()) != 0) ok = false;
+  ::unlink(tmp.c_str());
   return ok;
 }

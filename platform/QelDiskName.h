@@ -32,3 +32,11 @@ bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize);
 
 // Reads a whole file into pOut (at most nMaxBytes). False when it cannot be read or is larger.
 bool QelReadWholeFile(const char* pName, std::vector<unsigned char>& out, size_t nMaxBytes = 256u << 20);
+
+// Creates a folder (and its parents) for the user alone (0700). A folder that exists already and
+// belongs to the user loses any write permission of group and others. True when it exists after.
+bool QelCreatePrivateDirectory(const char* pName);
+
+// Copies a regular file to a name that does not exist yet, whole or not at all: an existing
+// target is never replaced and the source is only read. The copy is the user's own (0600).
+bool QelCopyFileNoReplace(const char* pSource, const char* pTarget);

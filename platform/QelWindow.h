@@ -141,6 +141,9 @@ struct CREATESTRUCTA {
 // System metrics.
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
+#define SM_CYCAPTION 4
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
 #define SM_SWAPBUTTON 23
 
 #define BLACK_BRUSH 4
@@ -178,7 +181,9 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL bWait
 #define DispatchMessage DispatchMessageA
 #define DefWindowProc DefWindowProcA
 
-// The desktop's size (1024 x 768 when no display can be asked); SM_SWAPBUTTON is always 0.
+// The desktop's size (1024 x 768 when no display can be asked); SM_SWAPBUTTON is always 0. The
+// caption and frame sizes are 0: the frame is the window manager's, and windows are asked for by
+// their client size.
 int GetSystemMetrics(int nIndex);
 HGDIOBJ GetStockObject(int nObject);
 // There are no icon or menu resources: both give null, and windows keep the default icon.

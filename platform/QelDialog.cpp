@@ -1,0 +1,3 @@
+#include "QelDialog.h"
+
+INT_PTR DialogBoxParamA(HINSTANCE, const char*, HWND, DLGPROC, LPARAM) { return -1; }
