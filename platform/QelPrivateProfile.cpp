@@ -101,12 +101,11 @@ std::string CQelProfileFile::GetText() const {
   return out;
 }
 
-const std::string& CQelProfileFile::NewLineEnd() const {
+std::string CQelProfileFile::NewLineEnd() const {
   // New lines follow the file's own line ends.
-  static const std::string kLf = "\n";
   for (const Line& line : m_lines)
     if (!line.eol.empty()) return line.eol;
-  return kLf;
+  return "\n";
 }
 
 size_t CQelProfileFile::FindSection(const char* pSection) const {
@@ -150,7 +149,7 @@ bool CQelProfileFile::Set(const char* pSection, const char* pKey, const char* pV
   if (HasAny(pSection, "]") || pSection[0] == '[' || HasAny(pKey, "=") || pKey[0] == ';' ||
       pKey[0] == '[' || HasAny(pValue, "\r\n"))
     return false;
-  const std::string& eol = NewLineEnd();
+  const std::string eol = NewLineEnd();
   size_t header = FindSection(pSection);
   if (header != std::string::npos) {
     size_t at = FindKey(header, pKey);

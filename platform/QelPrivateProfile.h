@@ -44,7 +44,7 @@ class CQelProfileFile {
   size_t SectionEnd(size_t header) const;
   // Index of the first matching key line of the section, or npos.
   size_t FindKey(size_t header, const char* pKey) const;
-  const std::string& NewLineEnd() const;
+  std::string NewLineEnd() const;
 
   std::vector<Line> m_lines;
 };
