@@ -413,6 +413,12 @@ bool CQelText::DrawUtf32(CQelKitImage* pImage, CQelD3DTexture* pTexture, const u
   if (!pFont) pFont = m_pDefaultFont;
   if (!pFont || !pFont->face.IsLoaded()) return false;
   FT_Face pFace = pFont->face.GetFace();
+  // Glyph bitmaps grow with the square of the size: a size beyond any text is refused before
+  // FreeType allocates for it.
+  if (nSizeX > kMaxSize || nSizeY > kMaxSize) {
+    if (m_pLog) m_pLog->Printf("CQelText::DrawUtf32: size %i x %i is too large\n", nSizeX, nSizeY);
+    return false;
+  }
   if (FT_Set_Char_Size(pFace, nSizeX, nSizeY, 72, 72) != 0) {
     if (m_pLog) m_pLog->Printf("CQelText::DrawUtf32: size %i x %i cannot be set\n", nSizeX, nSizeY);
     return false;

@@ -58,6 +58,8 @@ class CQelText {
   // The font folder when none is given: Debian's TrueType folder (the fonts of fonts-dejavu-core
   // are "dejavu/DejaVuSans.ttf" below it).
   static constexpr const char* kDefaultFontFolder = "/usr/share/fonts/truetype/";
+  // The largest font size drawn (26.6): 1024-pixel glyphs.
+  static constexpr int kMaxSize = 1024 * 64;
 
   CQelText();
   ~CQelText();

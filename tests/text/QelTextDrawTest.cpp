@@ -124,6 +124,11 @@ TEST_F(TextTest, ClipKeepsPixelsInsideTheRectangle) {
   Canvas away(20, 20);
   ASSERT_TRUE(Paint(away, "Hi", Rect{-500, -500, -400, -450}, 0, kWhite));
   EXPECT_EQ(away.CountNot(0), 0);
+  // An image that holds no picture is no target.
+  CQelKitImage none;
+  Rect r{0, 0, 50, 50};
+  EXPECT_TRUE(text.DrawToImage(&none, "Hi", &r.left, &r.top, &r.right, &r.bottom, "Sans", kSize, kSize, kWhite, 255,
+                               0, 0, 0, 0, 0, 0, 0));
 }
 
 TEST(TextTextureTest, TextureTexelsBlendAndKeepAlpha) {

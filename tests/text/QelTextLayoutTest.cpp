@@ -165,6 +165,9 @@ TEST_F(TextTest, BadDrawArgumentsFailSafely) {
                          0, 0, 0, QELTEXT_MEASURE_ONLY, 0));
   EXPECT_FALSE(text.Draw(nullptr, nullptr, "Hi", nullptr, &r.top, &r.right, &r.bottom, "Sans", kSize, kSize, 0, 255,
                          0, 0, 0, 0, 0, QELTEXT_MEASURE_ONLY, 0));
+  EXPECT_FALSE(text.Draw(nullptr, nullptr, "Hi", &r.left, &r.top, &r.right, &r.bottom, "Sans", kSize,
+                         CQelText::kMaxSize + 1, 0, 255, 0, 0, 0, 0, 0, QELTEXT_MEASURE_ONLY, 0));
+  EXPECT_NE(log.TakeNew().find("is too large"), std::string::npos);
   // One size 0 takes the other; an unknown font name falls back to the default, and there is none.
   EXPECT_TRUE(text.Draw(nullptr, nullptr, "Hi", &r.left, &r.top, &r.right, &r.bottom, "Sans", 0, kSize, 0, 255, 0,
                         0, 0, 0, 0, QELTEXT_MEASURE_ONLY, 0));
