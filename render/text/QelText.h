@@ -143,7 +143,10 @@ class CQelText {
   struct Target;
   struct Style;
 
-  const char* TextById(const char* pTextId) const;
+  bool DrawTextId(CQelKitImage* pImage, CQelD3DTexture* pTexture, const char* pTextId, int* pLeft, int* pTop,
+                  int* pRight, int* pBottom, const char* pFontName, int nSizeX, int nSizeY, DWORD nColor,
+                  BYTE nOpacity, int nShadowX, int nShadowY, DWORD nShadowColor, BYTE nShadowOpacity,
+                  int nLineSpacing, DWORD nFlags, int nSpacingAdj);
   bool LayOut(CQelTextFont* pFont, const uint32_t* pText, size_t nLength, int nWidth, DWORD nFlags,
               int nSpacingAdj);
   bool BreakLines(const uint32_t* pText, size_t nLength, int nWidth, bool bWrap, bool bWrapOnChars);
