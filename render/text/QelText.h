@@ -46,10 +46,12 @@ enum : DWORD {
 
 // One loaded font of the text system.
 struct CQelTextFont : CQelLinkNode {
+  // The font file when it was read from the archive. Declared before the face, so that the face
+  // that reads from it is closed first.
+  std::unique_ptr<char[]> pData;
+  size_t nDataSize = 0;
   CQelTextFace face;
   std::string sName;
-  std::unique_ptr<char[]> pData;  // the font file when it was read from the archive (kept for the face)
-  size_t nDataSize = 0;
   bool bWrapOnChars = false;
 };
 
