@@ -13,6 +13,9 @@
 #include "QelMessageSource.h"
 #include "QelWindow.h"
 
+// Command ids as Commands() gives them.
+using Cmds = std::vector<int>;
+
 class GuiFixture : public ::testing::Test {
  protected:
   static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }

@@ -12,7 +12,6 @@
 namespace {
 
 using Controls = GuiFixture;
-using Cmds = std::vector<int>;
 
 TEST_F(Controls, AButtonPostsItsCommandOnlyWhenReleasedOverIt) {
   CQelGuiButtonCtrl button;
