@@ -38,6 +38,7 @@ TEST_F(CtrlMgr, RoutesPressAndReleaseToTheControlUnderTheMouse) {
   // The control's own answer is the result.
   a.m_bResult = false;
   EXPECT_FALSE(m_Mgr.OnLButtonDown(MK_LBUTTON, 10, 10));
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, OverlappingControlsTheFirstAddedWins) {
@@ -50,6 +51,7 @@ TEST_F(CtrlMgr, OverlappingControlsTheFirstAddedWins) {
   Click(60, 60);
   EXPECT_EQ(first.m_sCalls, "");
   EXPECT_EQ(second.m_sCalls, "P+ D10,10 U10,10 ");
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, DisabledAndBlockedControlsConsumeInputWithoutBeingCalled) {
@@ -64,7 +66,6 @@ TEST_F(CtrlMgr, DisabledAndBlockedControlsConsumeInputWithoutBeingCalled) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nFlags);
-    m_Mgr.RemoveAll();
     CRecordingCtrl a(1, 0, 0, 9, 9, c.nFlags);
     ASSERT_TRUE(m_Mgr.Add(&a, false));
     EXPECT_EQ(m_Mgr.OnMouseMove(0, 5, 5), c.bMoveConsumed);
@@ -73,10 +74,10 @@ TEST_F(CtrlMgr, DisabledAndBlockedControlsConsumeInputWithoutBeingCalled) {
     EXPECT_EQ(a.m_sCalls, c.pMoveCalls);
     EXPECT_EQ(m_Mgr.GetPressedCtrl(), nullptr);
     EXPECT_FALSE(a.HasFlag(GUICTRL_HOVERED));
+    m_Mgr.RemoveAll();
   }
 
   // Blocked after the press: the release is consumed and the control stays pressed.
-  m_Mgr.RemoveAll();
   CRecordingCtrl b(2, 0, 0, 9, 9);
   ASSERT_TRUE(m_Mgr.Add(&b, false));
   m_Mgr.OnLButtonDown(MK_LBUTTON, 1, 1);
@@ -90,6 +91,7 @@ TEST_F(CtrlMgr, DisabledAndBlockedControlsConsumeInputWithoutBeingCalled) {
   m_Mgr.SetPressedCtrl(nullptr);
   m_Mgr.SetPressedCtrl(&b);
   EXPECT_EQ(m_Mgr.GetPressedCtrl(), nullptr);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, HoverIsEnteredOnceAndEndsOnLeavingOrAClick) {
@@ -123,6 +125,7 @@ TEST_F(CtrlMgr, HoverIsEnteredOnceAndEndsOnLeavingOrAClick) {
   Click(25, 5);
   EXPECT_TRUE(keep.HasFlag(GUICTRL_HOVERED));
   EXPECT_EQ(m_Mgr.GetHoverCtrl(), &keep);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, AddRefusesNullNoIdDuplicatesAndThe129thControl) {
@@ -151,6 +154,7 @@ TEST_F(CtrlMgr, AddRefusesNullNoIdDuplicatesAndThe129thControl) {
   own.SetOwnerWnd(hOther);
   ASSERT_TRUE(m_Mgr.Add(&own, false));
   EXPECT_EQ(own.GetOwnerWnd(), hOther);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, RemovalForgetsReferencesAndDeletesOwnedControls) {
@@ -183,6 +187,7 @@ TEST_F(CtrlMgr, RemovalForgetsReferencesAndDeletesOwnedControls) {
   EXPECT_EQ(m_Mgr.GetNext(), &third);
   EXPECT_EQ(m_Mgr.GetNext(), nullptr);
   EXPECT_EQ(m_Mgr.HitTest(45, 5), &third);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, UpdateRemovesFlaggedControlsAtMost31AtATime) {
@@ -206,6 +211,7 @@ TEST_F(CtrlMgr, UpdateRemovesFlaggedControlsAtMost31AtATime) {
   m_Mgr.RemoveAll();
   EXPECT_EQ(nDeleted, 45);
   EXPECT_EQ(m_Mgr.GetCount(), 0);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 // A control whose Update removes others from its container (as game code may) during the pass.
@@ -229,6 +235,7 @@ TEST_F(CtrlMgr, RemovalDuringTheUpdatePassIsSafe) {
   EXPECT_TRUE(bSecondGone);
   EXPECT_EQ(m_Mgr.GetCount(), 1);
   EXPECT_EQ(third.m_nUpdates, 1);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, APressWithoutItsButtonUpIsDroppedAfterFourUpdates) {
@@ -247,6 +254,7 @@ TEST_F(CtrlMgr, APressWithoutItsButtonUpIsDroppedAfterFourUpdates) {
   m_Mgr.Update();
   EXPECT_EQ(m_Mgr.GetPressedCtrl(), nullptr);
   EXPECT_EQ(a.m_sCalls, "P- ");
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, AnotherContainerWithoutAPressDoesNotKeepALostPressAlive) {
@@ -260,6 +268,7 @@ TEST_F(CtrlMgr, AnotherContainerWithoutAPressDoesNotKeepALostPressAlive) {
     other.Update();
   }
   EXPECT_EQ(m_Mgr.GetPressedCtrl(), nullptr);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(CtrlMgr, WithSwappedButtonsTheReleaseWatchesTheRightButton) {
@@ -277,6 +286,7 @@ TEST_F(CtrlMgr, WithSwappedButtonsTheReleaseWatchesTheRightButton) {
   for (int i = 0; i < 4; ++i) m_Mgr.Update();
   EXPECT_EQ(m_Mgr.GetPressedCtrl(), nullptr);
   SetButton(VK_LBUTTON, false);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ TEST_F(Controls, AButtonPostsItsCommandOnlyWhenReleasedOverIt) {
   loose.OnLButtonDown(0, 1, 1);
   EXPECT_TRUE(loose.OnLButtonUp(0, 1, 1));
   EXPECT_EQ(Commands(), Cmds{});
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(Controls, CheckAndRadioButtonsPostTheirCommands) {
@@ -74,6 +75,7 @@ TEST_F(Controls, CheckAndRadioButtonsPostTheirCommands) {
     EXPECT_EQ(Commands(), c.posted);
     ASSERT_TRUE(m_Mgr.Remove(&radio));
   }
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(Controls, ARadioGroupChecksOneAndAnAbandonedPressRestoresTheState) {
@@ -100,6 +102,7 @@ TEST_F(Controls, ARadioGroupChecksOneAndAnAbandonedPressRestoresTheState) {
 
   EXPECT_FALSE(radios[2].SetCheck(2));
   EXPECT_FALSE(radios[2].IsChecked());
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 // The track's end points and value range of a slider of the given knob size.
@@ -211,6 +214,7 @@ TEST_F(Controls, DraggingASliderPostsPressChangeAndRelease) {
   m_Mgr.OnLButtonUp(0, 120, 50);
   EXPECT_EQ(Commands(), Cmds{});
   EXPECT_EQ(s.GetValue(), 1);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(Controls, ADraggedSliderHoldsTheCursorOnItsTrack) {
@@ -253,6 +257,7 @@ TEST_F(Controls, ADraggedSliderHoldsTheCursorOnItsTrack) {
   ASSERT_TRUE(GetClipCursor(&clip));
   EXPECT_EQ(clip.right, free.right);
   EXPECT_EQ(clip.bottom, free.bottom);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 TEST_F(Controls, ABlinkTogglesItsPhaseAndEndsOff) {
@@ -280,6 +285,7 @@ TEST_F(Controls, ABlinkTogglesItsPhaseAndEndsOff) {
   clock->Advance(10000);
   ctrl.Update();
   EXPECT_EQ(ctrl.m_nBlinkLeft, 200);
+  m_Mgr.RemoveAll();  // before the test's own controls go
 }
 
 }  // namespace
