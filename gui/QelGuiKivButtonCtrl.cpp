@@ -85,16 +85,7 @@ bool CQelGuiKivButtonCtrl::HitTest(int x, int y) {
 
 bool CQelGuiKivButtonCtrl::Update() {
   bool bResult = CQelGuiButtonCtrl::Update();
-  int nFrame = GUIFRAME_NORMAL;
-  if (m_nFlags & GUICTRL_DISABLED) {
-    nFrame = GUIFRAME_DISABLED;
-  } else if (m_bPressed) {
-    StopBlink();
-    nFrame = GUIFRAME_PRESSED;
-  } else if (m_nFlags & (GUICTRL_HOVERED | GUICTRL_BLINK_ON)) {
-    nFrame = GUIFRAME_HIGHLIGHT;
-  }
-  m_Kiv.SetFrame(nFrame);
+  m_Kiv.ShowState(this, m_bPressed, GUIFRAME_PRESSED, GUICTRL_HOVERED | GUICTRL_BLINK_ON);
   return bResult;
 }
 

@@ -44,16 +44,7 @@ void CQelGuiKivRadioCtrl::Term() {
 
 bool CQelGuiKivRadioCtrl::Update() {
   bool bResult = CQelGuiRadioCtrl::Update();
-  int nFrame = GUIFRAME_NORMAL;
-  if (m_nFlags & GUICTRL_DISABLED) {
-    nFrame = GUIFRAME_DISABLED;
-  } else if (m_bChecked) {
-    StopBlink();
-    nFrame = GUIFRAME_PRESSED;
-  } else if (m_nFlags & (GUICTRL_HOVERED | GUICTRL_BLINK_ON)) {
-    nFrame = GUIFRAME_HIGHLIGHT;
-  }
-  m_Kiv.SetFrame(nFrame);
+  m_Kiv.ShowState(this, m_bChecked, GUIFRAME_PRESSED, GUICTRL_HOVERED | GUICTRL_BLINK_ON);
   return bResult;
 }
 

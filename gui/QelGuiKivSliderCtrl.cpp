@@ -62,21 +62,12 @@ void CQelGuiKivSliderCtrl::Term() {
 
 bool CQelGuiKivSliderCtrl::Update() {
   bool bResult = CQelGuiSliderCtrl::Update();
-  int nFrame = GUIFRAME_NORMAL;
-  if (m_nFlags & GUICTRL_DISABLED) {
-    nFrame = GUIFRAME_DISABLED;
-  } else if (m_bDragging) {
-    StopBlink();
-    nFrame = GUIFRAME_HIGHLIGHT;
-  } else if (m_nFlags & GUICTRL_BLINK_ON) {
-    nFrame = GUIFRAME_HIGHLIGHT;
-  }
-  m_Kiv.m_nFrame = nFrame;
+  // The knob sprite is made at the first update, showing the frame chosen here.
   if (!m_bKnobMade && m_Kiv.m_pKiv) {
     m_bKnobMade = true;
     m_Kiv.CreateSprite(this, m_nKnobX, m_nKnobY, m_nDepth, kLogicName);
   }
-  m_Kiv.SetFrame(nFrame);
+  m_Kiv.ShowState(this, m_bDragging, GUIFRAME_HIGHLIGHT, GUICTRL_BLINK_ON);
   if (CSprite* pKnob = m_Kiv.m_pSprite) {
     pKnob->m_nPosX = m_nKnobX;
     pKnob->m_nPosY = m_nKnobY;

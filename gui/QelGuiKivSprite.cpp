@@ -99,6 +99,19 @@ void CQelGuiKivSprite::SetFrame(int nFrame) {
   if (m_pSprite && m_pSprite->m_nFrame != nFrame) m_pSprite->SetFrame(nFrame);
 }
 
+void CQelGuiKivSprite::ShowState(CQelGuiCtrl* pCtrl, bool bActive, int nActiveFrame, DWORD nHighlightFlags) {
+  int nFrame = GUIFRAME_NORMAL;
+  if (pCtrl->m_nFlags & GUICTRL_DISABLED) {
+    nFrame = GUIFRAME_DISABLED;
+  } else if (bActive) {
+    pCtrl->StopBlink();
+    nFrame = nActiveFrame;
+  } else if (pCtrl->m_nFlags & nHighlightFlags) {
+    nFrame = GUIFRAME_HIGHLIGHT;
+  }
+  SetFrame(nFrame);
+}
+
 CImage* CQelGuiKivSprite::CurrentImage() const { return m_pImageSet ? m_pImageSet->GetImage(m_nFrame) : nullptr; }
 
 bool CQelGuiKivSprite::DrawTo(CImage* pDest, int x, int y) const {

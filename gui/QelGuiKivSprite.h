@@ -49,6 +49,9 @@ class CQelGuiKivSprite {
   // Marks the sprite for deletion and unlinks it.
   void Release();
   void SetFrame(int nFrame);
+  // The frame for the control's state: disabled, else nActiveFrame while bActive (its blink
+  // stops), else highlighted while it has any of nHighlightFlags, else normal.
+  void ShowState(CQelGuiCtrl* pCtrl, bool bActive, int nActiveFrame, DWORD nHighlightFlags);
   CImage* CurrentImage() const;
   // Blits the current frame into pDest's texture with its hot spot at (x, y).
   bool DrawTo(CImage* pDest, int x, int y) const;
