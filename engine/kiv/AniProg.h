@@ -13,6 +13,7 @@ class CAniProg : public CKivObj {
   CAniProg(CKiv* pOwner, int nId, DWORD nFlags);
   void Free() override;
 
+  using CKivObj::Init;
   void Init(CSprite* pSprite) { m_pSprite = pSprite; }
   // Binds the ani from its first command; a null ani changes nothing, an ani without commands
   // leaves the player stopped.
