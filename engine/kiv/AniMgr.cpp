@@ -1,6 +1,7 @@
 #include "AniMgr.h"
 
 #include "Ani.h"
+#include "KivNameMap.h"
 #include "QelLog.h"
 #include "RezMgr.h"
 
@@ -62,17 +63,5 @@ const char* CAniMgr::GetNameOf(const CAni* pAni) const {
 }
 
 int CAniMgr::DeleteByPrefix(const char* sPrefix, const char* sSeparator) {
-  if (!sPrefix) return 0;
-  const std::string sStart = std::string(sPrefix) + (sSeparator ? sSeparator : "");
-  int nDeleted = 0;
-  for (auto it = m_Anis.begin(); it != m_Anis.end();) {
-    if (it->first.compare(0, sStart.size(), sStart) == 0) {
-      delete it->second;
-      it = m_Anis.erase(it);
-      ++nDeleted;
-    } else {
-      ++it;
-    }
-  }
-  return nDeleted;
+  return DeleteByNamePrefix(m_Anis, sPrefix, sSeparator);
 }
