@@ -1,7 +1,7 @@
 // Anis: parsing ANI items (and refusing broken ones), the player's tick on a sprite, return-once
 // values, sounds, and anis compiled by anic loaded from an archive tree.
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 
 #include "Ani.h"
 #include "AniMgr.h"
@@ -218,8 +218,9 @@ class AniArchive : public Ani {
   void Compile(const std::string& sItem, const std::string& sSource) {
     const std::string src = m_Dir.File("src.txt", testimg::Bytes(sSource.begin(), sSource.end()));
     const char* pBin = std::getenv("VENDARO_BINARY_DIR");
-    const std::string out = m_Dir.File(sItem + ".ANI", {});
-    const std::string cmd = std::string("'") + (pBin ? pBin : ".") + "/bin/anic' '" + src + "' '" + out + "'";
+    const std::filesystem::path out = m_Dir.path / (sItem + ".ANI");
+    std::filesystem::create_directories(out.parent_path());
+    const std::string cmd = std::string("'") + (pBin ? pBin : ".") + "/bin/anic' '" + src + "' '" + out.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   size_t Playing(const char* sName) {
