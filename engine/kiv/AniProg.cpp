@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "Ani.h"
+#include "AniMgr.h"
 #include "ImageSet.h"
 #include "Kiv.h"
 #include "KivRand.h"
+#include "KivStream.h"
 #include "SoundMgr.h"
 #include "Sprite.h"
 
@@ -152,4 +154,24 @@ int CAniProg::Tick(DWORD nElapsed) {
     default: break;
   }
   return m_nRemaining ? Report(m_nPrevValue) : Report(m_nValue);
+}
+
+int CAniProg::Serialize(CKivStream* pStream, int nPhase) {
+  if (!pStream) return 0;
+  if (nPhase != KIVSER_SAVE && nPhase != KIVSER_LOAD) return 1;
+  const bool bSave = nPhase == KIVSER_SAVE;
+  CAniMgr* pAnis = m_pOwner ? m_pOwner->m_pAniMgr : nullptr;
+  std::string sAni = pAnis && m_pAni ? pAnis->GetNameOf(m_pAni) : "";
+  CKivStream& s = *pStream;
+  if (!s.Value(bSave, m_nIndex) || !s.Value(bSave, m_nRemaining) || !s.Value(bSave, m_bTimeBased) ||
+      !s.Value(bSave, m_bStopped) || !s.Value(bSave, m_bReturnOnce) || !s.Value(bSave, m_nValue) ||
+      !s.Value(bSave, m_nPrevValue) || !s.Value(bSave, m_fSpeed) || !s.Name(bSave, sAni))
+    return 0;
+  if (!bSave) {
+    m_pAni = pAnis && !sAni.empty() ? pAnis->GetAni(sAni.c_str()) : nullptr;
+    if (!m_pAni || !m_pAni->GetCommand(m_nIndex)) m_nIndex = 0;
+    m_pCmd = m_pAni ? m_pAni->GetCommand(m_nIndex) : nullptr;
+    if (!m_pCmd) m_bStopped = 1;
+  }
+  return 1;
 }

@@ -6,6 +6,7 @@
 
 class CAni;
 struct CAniCmd;
+class CKivStream;
 class CSprite;
 
 class CAniProg : public CKivObj {
@@ -24,6 +25,9 @@ class CAniProg : public CKivObj {
   // An index outside the ani takes command 0.
   void SetCommand(int nIndex);
   void Next() { SetCommand(m_nIndex + 1); }
+  // Save and load: index, time, flags, values, speed and the ani's name; loading binds the ani
+  // of that name again (none when unknown).
+  int Serialize(CKivStream* pStream, int nPhase);
 
   CSprite* m_pSprite = nullptr;
   const CAni* m_pAni = nullptr;

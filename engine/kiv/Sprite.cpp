@@ -8,6 +8,7 @@
 #include "ImageMgr.h"
 #include "ImageSet.h"
 #include "Kiv.h"
+#include "KivStream.h"
 #include "SoundMgr.h"
 
 void CSprite::Free() {
@@ -108,4 +109,27 @@ int CSprite::SetAni(const char* sName, int bRunNow) {
   m_AniProg.SetAni(pAni);
   if (bRunNow) m_AniProg.Tick(g_nKivElapsed);
   return 1;
+}
+
+int CSprite::SerializeState(CKivStream* pStream, int nPhase, int a, int b) {
+  if (!pStream || !m_AniProg.Serialize(pStream, nPhase)) return 0;
+  if (nPhase == KIVSER_SAVE || nPhase == KIVSER_LOAD) {
+    const bool bSave = nPhase == KIVSER_SAVE;
+    CKivStream& s = *pStream;
+    int bImage = m_pImage ? 1 : 0;
+    std::string sSet = m_pImageSet ? m_pImageSet->GetName() : "";
+    std::string sSound = m_pSound ? m_pSound->GetName() : "";
+    if (!s.Value(bSave, m_nUserValue) || !s.Value(bSave, m_nFrame) || !s.Value(bSave, bImage) ||
+        !s.Name(bSave, sSet) || !s.Name(bSave, sSound))
+      return 0;
+    if (!bSave) {
+      const int nFrame = m_nFrame;
+      m_pImage = nullptr;
+      if (!SetImageSetByName(sSet.c_str(), nFrame)) m_nFrame = nFrame;
+      if (!bImage) m_pImage = nullptr;
+      m_pSound = nullptr;
+      SetSound(sSound.c_str());
+    }
+  }
+  return CDynamic::SerializeState(pStream, nPhase, a, b);
 }

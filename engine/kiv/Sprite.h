@@ -20,6 +20,9 @@ class CSprite : public CDynamic {
   // The current image's draw; nothing without an image.
   void Draw(CPage* pPage) override;
   void SaveDrawRect() override;
+  // The ani player's step, then user value, frame, image, set and sound names, then the
+  // dynamic's steps.
+  int SerializeState(CKivStream* pStream, int nPhase, int a, int b) override;
   // The dirty-rectangle scheme is not used: the combined rectangle goes nowhere.
   void UnionDrawRects() override {}
   void AddDirtyRects() override {}
