@@ -189,6 +189,15 @@ TEST_F(Ani, SpeedOffsetsRewindAndReturnOnce) {
   EXPECT_EQ(seen, (std::vector<int>{7, 0, 0}));
   EXPECT_EQ(m_pSprite->m_AniProg.Tick(10), 7);  // the 30 ms ran out: 9's turn reports the next value
   EXPECT_EQ(m_pSprite->m_AniProg.Tick(10), 0);
+  // SetCommand outside the ani takes command 0; Restart puts the speed back.
+  m_pSprite->m_AniProg.SetCommand(5);
+  EXPECT_EQ(m_pSprite->m_AniProg.m_nIndex, 0);
+  EXPECT_EQ(m_pSprite->m_AniProg.m_nValue, 7);
+  m_pSprite->m_AniProg.m_fSpeed = 3.0f;
+  m_pSprite->m_AniProg.Next();
+  m_pSprite->m_AniProg.Restart(1);
+  EXPECT_EQ(m_pSprite->m_AniProg.m_fSpeed, 1.0f);
+  EXPECT_EQ(m_pSprite->m_AniProg.m_nIndex, 0);
   // Without an ani the player reports -1.
   m_pSprite->m_AniProg.Free();
   EXPECT_EQ(m_pSprite->m_AniProg.Tick(10), -1);
@@ -215,13 +224,17 @@ class AniArchive : public Ani {
     ASSERT_TRUE(m_Rez.Open(m_Dir.path.c_str()));
     ASSERT_EQ(m_pKiv->m_pSoundMgr->LoadSoundDir(m_Rez.GetDir("SOUNDS"), "GAME", "_"), 2);
   }
-  void Compile(const std::string& sItem, const std::string& sSource) {
+  // Runs anic on the source; its exit code.
+  int Anic(const std::string& sSource, const std::filesystem::path& out) {
     const std::string src = m_Dir.File("src.txt", testimg::Bytes(sSource.begin(), sSource.end()));
-    const char* pBin = std::getenv("VENDARO_BINARY_DIR");
-    const std::filesystem::path out = m_Dir.path / (sItem + ".ANI");
     std::filesystem::create_directories(out.parent_path());
-    const std::string cmd = std::string("'") + (pBin ? pBin : ".") + "/bin/anic' '" + src + "' '" + out.string() + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const char* pBin = std::getenv("VENDARO_BINARY_DIR");
+    const std::string cmd =
+        std::string("'") + (pBin ? pBin : ".") + "/bin/anic' '" + src + "' '" + out.string() + "' 2>/dev/null";
+    return std::system(cmd.c_str());
+  }
+  void Compile(const std::string& sItem, const std::string& sSource) {
+    ASSERT_EQ(Anic(sSource, m_Dir.path / (sItem + ".ANI")), 0) << sSource;
   }
   size_t Playing(const char* sName) {
     size_t n = 0;
@@ -265,6 +278,10 @@ TEST_F(AniArchive, LoadsTheTreeByNameAndDrivesASprite) {
   EXPECT_EQ(Playing("GAME_BEEP"), 0u);
 
   EXPECT_EQ(pAnis->DeleteByPrefix("GAME", "_"), 3);
+  // anic refuses what it cannot compile faithfully.
+  for (const char* sBad : {"next 10ms bogus\n", "frame 2 until 3\n", "next 40000ms\n", "next\nflags 1\n",
+                           "sound A panned ifdrawn next next\n", "# nothing\n"})
+    EXPECT_NE(Anic(sBad, m_Dir.path / "BAD.ANI"), 0) << sBad;
   m_pSprite->m_AniProg.Free();
 }
 
