@@ -39,6 +39,7 @@ int64_t Saturate(__int128 v) {
   return int64_t(v);
 }
 
+// In 128 bits, saturated: a 64-bit amount times the multiplier may not fit in 64.
 int64_t ToMoney(int64_t n) {
   const int64_t nDivisor = g_SpriteNumCurrency.nDivisor >= 1 ? g_SpriteNumCurrency.nDivisor : 1;
   return Saturate(__int128(n) * g_SpriteNumCurrency.nMultiplier / nDivisor);
