@@ -2,6 +2,7 @@
 
 #include "DynamicMgr.h"
 #include "Kiv.h"
+#include "KivStream.h"
 #include "LogicMgr.h"
 #include "MultiSprite.h"
 
@@ -61,4 +62,66 @@ int CDynamic::SendLogicEvent(int nCode) {
   m_pLogic->Run(this);
   if (m_pLogic && m_pLogic->m_nState == nCode) m_pLogic->m_nState = nOld;
   return 1;
+}
+
+namespace {
+
+std::string LogicName(const CKiv* pKiv, const CLogic* pLogic) {
+  return pLogic && pKiv && pKiv->m_pLogicMgr ? pKiv->m_pLogicMgr->GetNameOf(pLogic) : "";
+}
+
+}  // namespace
+
+int CDynamic::SerializeState(CKivStream* pStream, int nPhase, int, int) {
+  if (!pStream) return 0;
+  int nEvent = 0;
+  switch (nPhase) {
+    case KIVSER_PRESAVE:
+      m_nLinkedSerial = m_pLinked ? m_pLinked->m_nSerial : 0;
+      nEvent = LOGICSTATE_PRESAVE;
+      break;
+    case KIVSER_SAVE:
+    case KIVSER_LOAD: {
+      const bool bSave = nPhase == KIVSER_SAVE;
+      CKivStream& s = *pStream;
+      std::string sA = LogicName(m_pOwner, m_pLogicA.get()), sB = LogicName(m_pOwner, m_pLogicB.get()),
+                  s3 = LogicName(m_pOwner, m_pLogic3.get());
+      const int nOldDepth = m_nDepth;
+      if (!s.Value(bSave, m_SavedDrawn) || !s.Name(bSave, m_sName) || !s.Value(bSave, m_nCategory) ||
+          !s.Value(bSave, m_nMaskA) || !s.Value(bSave, m_nMaskB) || !s.Value(bSave, m_nWord10) ||
+          !s.Value(bSave, m_nDamage) || !s.Value(bSave, m_nHitPoints) || !s.Value(bSave, m_nGeneral) ||
+          !s.Value(bSave, m_nMore) || !s.Value(bSave, m_Collision) || !s.Value(bSave, m_nDrawOffsetX) ||
+          !s.Value(bSave, m_nDrawOffsetY) || !s.Value(bSave, m_nDrawnLeft) || !s.Value(bSave, m_nDrawnTop) ||
+          !s.Value(bSave, m_DrawnRect) || !s.Value(bSave, m_nDrawnWidth) || !s.Value(bSave, m_nDrawnHeight) ||
+          !s.Value(bSave, m_nDrawn) || !s.Value(bSave, m_nDrawFlags) || !s.Value(bSave, m_nBlinkCountdown) ||
+          !s.Value(bSave, m_nBlinkPeriod) || !s.Value(bSave, m_ClipRect) || !s.Value(bSave, m_nId) ||
+          !s.Value(bSave, m_nFlags) || !s.Value(bSave, m_nLinkedSerial) || !s.Value(bSave, m_fPosX) ||
+          !s.Value(bSave, m_fPosY) || !s.Value(bSave, m_fRotation) || !s.Value(bSave, m_fScaleX) ||
+          !s.Value(bSave, m_fScaleY) || !s.Value(bSave, m_fPivotX) || !s.Value(bSave, m_fPivotY) ||
+          !s.Name(bSave, sA) || !s.Name(bSave, sB) || !s.Name(bSave, s3) || !s.Value(bSave, m_nPosX) ||
+          !s.Value(bSave, m_nPosY) || !s.Value(bSave, m_nDepth))
+        return 0;
+      if (!bSave) {
+        // A listed dynamic whose depth changed goes to its new place after the next walk.
+        if (m_nDepth != nOldDepth) m_nFlags |= DYNFLAG_RESORT;
+        if (sA.empty()) m_pLogicA.reset();
+        else SetCollisionLogic(sA.c_str());
+        if (sB.empty()) m_pLogicB.reset();
+        else SetSecondCollisionLogic(sB.c_str());
+        if (s3.empty()) m_pLogic3.reset();
+        else SetThirdLogic(s3.c_str());
+      }
+      nEvent = bSave ? LOGICSTATE_SAVE : LOGICSTATE_LOAD;
+      break;
+    }
+    case KIVSER_POSTLOAD: {
+      CDynamicMgr* pMgr = m_pOwner ? m_pOwner->m_pDynamicMgr : nullptr;
+      m_pLinked = pMgr && m_nLinkedSerial ? pMgr->FindRegistered(m_nLinkedSerial) : nullptr;
+      nEvent = LOGICSTATE_POSTLOAD;
+      break;
+    }
+    default: break;
+  }
+  if (nEvent) SendLogicEvent(nEvent);
+  return m_pLogic ? m_pLogic->Serialize(pStream, nPhase) : 0;
 }

@@ -10,6 +10,7 @@
 #include "Visual.h"
 
 class CDynamicMgr;
+class CKivStream;
 class CMultiSprite;
 class CPage;
 
@@ -45,6 +46,9 @@ class CDynamic : public CVisual {
   virtual void SaveDrawRect() {}
   virtual void UnionDrawRects() {}
   virtual void AddDirtyRects() {}
+  // Phases 3, 4, 7, 8 (pre-save, save, load, post-load): its own step, the logic event 80 to
+  // 83, then the logic record's step; other phases go to the logic record alone. 0 on failure.
+  virtual int SerializeState(CKivStream* pStream, int nPhase, int a, int b);
 
   // Prototype name of logic A, B or the third logic: created on first use, else refilled.
   int SetCollisionLogic(const char* sName) { return SetExtraLogic(m_pLogicA, sName); }

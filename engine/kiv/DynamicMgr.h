@@ -44,6 +44,11 @@ class CDynamicMgr : public CKivObj {
   void RegisterSerial(CDynamic* pDynamic);
   int PurgeUnlisted();
 
+  // The dynamic of map B under the serial (loading resolves links through it); null when none.
+  CDynamic* FindRegistered(DWORD nSerial) const {
+    auto it = m_MapB.find(nSerial);
+    return it == m_MapB.end() ? nullptr : it->second;
+  }
   const std::list<CDynamic*>& GetList() const { return m_List; }
   size_t GetCount() const { return m_List.size(); }
 

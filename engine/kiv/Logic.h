@@ -8,6 +8,7 @@
 #include "KivObj.h"
 
 class CDynamic;
+class CKivStream;
 
 // The engine ignores the result; the game's callbacks return 1.
 typedef int (*KivLogicFn)(CDynamic* pDynamic);
@@ -27,7 +28,7 @@ enum : int {
 class CLogicExtension {
  public:
   virtual ~CLogicExtension() = default;
-  virtual int Serialize(void* /*pStream*/, int /*nPhase*/) { return 1; }
+  virtual int Serialize(CKivStream* /*pStream*/, int /*nPhase*/) { return 1; }
 };
 
 class CLogic : public CKivObj {
@@ -44,10 +45,16 @@ class CLogic : public CKivObj {
   void Run(CDynamic* pDynamic) {
     if (m_pCallback) m_pCallback(pDynamic);
   }
+  // Its step of a save or load (state, counters, general fields, linked serial, user block),
+  // then the extension's; 0 when the stream fails or holds a bad block.
+  int Serialize(CKivStream* pStream, int nPhase);
 
   struct Rect4 {
     int left, top, right, bottom;
   };
+
+  // A user block read from a stream is at most this large.
+  static constexpr DWORD kMaxUserBlock = 1 << 20;
 
   KivLogicFn m_pCallback = nullptr;
   std::vector<BYTE> m_UserBlock;

@@ -2,10 +2,13 @@
 
 #include <climits>
 
+#include "Ani.h"
+#include "AniMgr.h"
 #include "Image.h"
 #include "ImageMgr.h"
 #include "ImageSet.h"
 #include "Kiv.h"
+#include "KivStream.h"
 #include "SoundMgr.h"
 
 void CSprite::Free() {
@@ -17,6 +20,7 @@ void CSprite::Free() {
 
 int CSprite::Create(int x, int y, int nDepth, const CLogic* pPrototype) {
   m_pSound = nullptr;
+  m_AniProg.Init(this);
   return CDynamic::Create(x, y, nDepth, pPrototype);
 }
 
@@ -97,4 +101,35 @@ int CSprite::SetSound(const char* sName) {
   if (!pSound) return 0;
   m_pSound = pSound;
   return 1;
+}
+
+int CSprite::SetAni(const char* sName, int bRunNow) {
+  const CAni* pAni = m_pOwner && m_pOwner->m_pAniMgr ? m_pOwner->m_pAniMgr->GetAni(sName) : nullptr;
+  if (!pAni) return 0;
+  m_AniProg.SetAni(pAni);
+  if (bRunNow) m_AniProg.Tick(g_nKivElapsed);
+  return 1;
+}
+
+int CSprite::SerializeState(CKivStream* pStream, int nPhase, int a, int b) {
+  if (!pStream || !m_AniProg.Serialize(pStream, nPhase)) return 0;
+  if (nPhase == KIVSER_SAVE || nPhase == KIVSER_LOAD) {
+    const bool bSave = nPhase == KIVSER_SAVE;
+    CKivStream& s = *pStream;
+    int bImage = m_pImage ? 1 : 0;
+    std::string sSet = m_pImageSet ? m_pImageSet->GetName() : "";
+    std::string sSound = m_pSound ? m_pSound->GetName() : "";
+    if (!s.Value(bSave, m_nUserValue) || !s.Value(bSave, m_nFrame) || !s.Value(bSave, bImage) ||
+        !s.Name(bSave, sSet) || !s.Name(bSave, sSound))
+      return 0;
+    if (!bSave) {
+      const int nFrame = m_nFrame;
+      m_pImage = nullptr;
+      if (!SetImageSetByName(sSet.c_str(), nFrame)) m_nFrame = nFrame;
+      if (!bImage) m_pImage = nullptr;
+      m_pSound = nullptr;
+      SetSound(sSound.c_str());
+    }
+  }
+  return CDynamic::SerializeState(pStream, nPhase, a, b);
 }

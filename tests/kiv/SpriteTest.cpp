@@ -1,6 +1,9 @@
 // Sprites: frame stepping over sparse sets, set lookup by name, drawing, and multi-sprites with
 // their children.
+#include <cstring>
+
 #include "Image.h"
+#include "KivStream.h"
 #include "Page.h"
 #include "SpriteFixtures.h"
 
@@ -116,6 +119,58 @@ TEST_F(Sprite, MultiSpriteOwnsDrawsAndRunsItsChildren) {
   pMulti->m_nFlags |= DYNFLAG_DELETE;
   Frame(16);
   EXPECT_EQ(m_pDyn->GetCount(), 0u);
+}
+
+
+TEST_F(Sprite, SaveAndLoadRoundTrip) {
+  MakeSet("S", 1, {4, 6});
+  CSprite* pTarget = Make(2, 0);
+  CSprite* p = Make(1, 5);
+  p->SetImageSetByName("S", 2);
+  p->m_nUserValue = 42;
+  p->m_sName = "hero";
+  p->m_nPosX = 33;
+  p->m_pLinked = pTarget;
+  p->m_pLogic->m_pLinked = pTarget;
+  p->m_pLogic->m_nState = 15;
+  p->m_pLogic->m_nData[36] = 7;
+  p->m_pLogic->m_UserBlock = {1, 2, 3};
+  ASSERT_TRUE(p->SetCollisionLogic("Record"));
+
+  CKivMemStream s;
+  for (int nPhase : {KIVSER_PRESAVE, KIVSER_SAVE}) ASSERT_TRUE(p->SerializeState(&s, nPhase, 0, 0));
+  // The logic heard each phase and kept its state.
+  EXPECT_EQ(Calls(), (std::vector<Call>{{1, LOGICSTATE_PRESAVE}, {1, LOGICSTATE_SAVE}}));
+  EXPECT_EQ(p->m_pLogic->m_nState, 15);
+
+  CSprite* q = Make(3, 0);
+  for (int nPhase : {KIVSER_LOAD, KIVSER_POSTLOAD}) ASSERT_TRUE(q->SerializeState(&s, nPhase, 0, 0));
+  EXPECT_EQ(q->m_nUserValue, 42);
+  EXPECT_EQ(q->m_sName, "hero");
+  EXPECT_EQ(q->m_nId, 1);
+  EXPECT_EQ(q->m_nPosX, 33);
+  EXPECT_EQ(q->m_pImage, p->m_pImage);
+  EXPECT_EQ(q->m_pLinked, pTarget);
+  EXPECT_EQ(q->m_pLogic->m_pLinked, pTarget);
+  EXPECT_EQ(q->m_pLogic->m_nState, 15);
+  EXPECT_EQ(q->m_pLogic->m_nData[36], 7);
+  EXPECT_EQ(q->m_pLogic->m_UserBlock, (std::vector<BYTE>{1, 2, 3}));
+  ASSERT_TRUE(q->m_pLogicA);
+  EXPECT_EQ(q->m_pLogicA->m_pCallback, RecordLogic);
+  // Its depth changed with the load: it moves after the next walk.
+  Frame(16);
+  EXPECT_EQ(m_pDyn->GetList().back(), q);
+
+  // A stream cut short, or one announcing a huge user block, is refused.
+  s.m_Data.resize(s.m_Data.size() - 1);
+  s.Rewind();
+  EXPECT_FALSE(q->SerializeState(&s, KIVSER_LOAD, 0, 0));
+  CKivMemStream big;
+  p->m_pLogic->m_UserBlock.clear();
+  ASSERT_TRUE(p->m_pLogic->Serialize(&big, KIVSER_SAVE));
+  const DWORD nHuge = 0x7FFFFFFF;
+  std::memcpy(big.m_Data.data() + big.m_Data.size() - sizeof nHuge, &nHuge, sizeof nHuge);
+  EXPECT_FALSE(q->m_pLogic->Serialize(&big, KIVSER_LOAD));
 }
 
 }  // namespace
