@@ -68,6 +68,7 @@ class CSpriteNumBase : public CMultiSprite {
 class CSpriteNum : public CSpriteNumBase {
  public:
   CSpriteNum(CKiv* pOwner, int nId) : CSpriteNumBase(pOwner, nId) {}
+  using CKivObj::Init;
   bool Init(int nId, int nValue, const char* sSet, int x, int y, int nDepth, int nWidth, int nSpacing, DWORD nFlags);
   void SetValue(int nValue) { m_nValue = nValue; }
   int m_nValue = 0;
@@ -79,6 +80,7 @@ class CSpriteNum : public CSpriteNumBase {
 class CSpriteNum64 : public CSpriteNumBase {
  public:
   CSpriteNum64(CKiv* pOwner, int nId) : CSpriteNumBase(pOwner, nId) {}
+  using CKivObj::Init;
   bool Init(int nId, int64_t nValue, const char* sSet, int x, int y, int nDepth, int nWidth, int nSpacing,
             DWORD nFlags);
   void SetValue(int64_t nValue) { m_nValue = nValue; }
