@@ -1,5 +1,7 @@
 #include "QelD3DMgr.h"
 
+#include "QelD3DLoadMgr.h"
+
 #include "QelLog.h"
 #include "QelUtil.h"
 
@@ -82,6 +84,7 @@ bool CQelD3DMgr::CreateD3D(HWND hWnd) {
   m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (!m_pD3D)
     return false;
+  m_pLoadMgr = new CQelD3DLoadMgr(this);
   m_bCreated = true;
   return true;
 }
@@ -92,7 +95,32 @@ void CQelD3DMgr::ReleaseD3D() {
   if (m_pD3D)
     m_pD3D->Release();
   m_pD3D = nullptr;
+  delete m_pLoadMgr;
+  m_pLoadMgr = nullptr;
   m_bCreated = false;
+}
+
+CQelD3DTexture *CQelD3DMgr::LoadTextureFromFile(const char *sFileName,
+                                                DWORD nUsage, D3DFORMAT format,
+                                                D3DPOOL pool) {
+  return m_pLoadMgr ? m_pLoadMgr->LoadTexture(sFileName, 0, nUsage, format, pool)
+                    : nullptr;
+}
+
+CQelD3DTexture *CQelD3DMgr::LoadTextureFromRezItem(CRezItm *pItem, DWORD nUsage,
+                                                   D3DFORMAT format,
+                                                   D3DPOOL pool) {
+  return m_pLoadMgr ? m_pLoadMgr->LoadTexture(pItem, 0, nUsage, format, pool)
+                    : nullptr;
+}
+
+CQelD3DTexture *CQelD3DMgr::LoadTextureFromData(const BYTE *pData, DWORD nSize,
+                                                int nType, DWORD nUsage,
+                                                D3DFORMAT format,
+                                                D3DPOOL pool) {
+  return m_pLoadMgr ? m_pLoadMgr->LoadTexture(pData, nSize, nType, nUsage,
+                                              format, pool)
+                    : nullptr;
 }
 
 bool CQelD3DMgr::GetAdapterDisplayMode(UINT nAdapter, int *pWidth, int *pHeight,

@@ -12,6 +12,8 @@
 #include "QelLinkedList.h"
 
 class CQelLog;
+class CQelD3DLoadMgr;
+class CRezItm;
 
 class CQelD3DMgr {
 public:
@@ -54,6 +56,17 @@ public:
   // A new texture owned by the caller, or null.
   CQelD3DTexture *CreateTexture(int nWidth, int nHeight, bool bHasAlpha,
                                 DWORD nUsage, D3DFORMAT format, D3DPOOL pool);
+
+  // Textures from pictures, through the load manager (type 0: from the name or the item's type
+  // code). Each returns a new texture owned by the caller, or null.
+  CQelD3DTexture *LoadTextureFromFile(const char *sFileName, DWORD nUsage,
+                                      D3DFORMAT format, D3DPOOL pool);
+  CQelD3DTexture *LoadTextureFromRezItem(CRezItm *pItem, DWORD nUsage,
+                                         D3DFORMAT format, D3DPOOL pool);
+  CQelD3DTexture *LoadTextureFromData(const BYTE *pData, DWORD nSize, int nType,
+                                      DWORD nUsage, D3DFORMAT format,
+                                      D3DPOOL pool);
+  CQelD3DLoadMgr *GetLoadMgr() const { return m_pLoadMgr; }
 
   void SetLog(CQelLog *pLog) { m_pLog = pLog; }
   CQelLog *GetLog() const { return m_pLog; }
@@ -114,4 +127,5 @@ private:
   CQelLinkedList m_defaultPoolTextures;
   CQelLinkedList m_managedTextures;
   CQelLog *m_pLog = nullptr;
+  CQelD3DLoadMgr *m_pLoadMgr = nullptr;
 };
