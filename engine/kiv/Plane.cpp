@@ -1,0 +1,200 @@
+#include "Plane.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "ImageSet.h"
+#include "Image.h"
+#include "ImageMgr.h"
+#include "Kiv.h"
+#include "QelLog.h"
+#include "WorldData.h"
+#include "WorldMgr.h"
+
+namespace {
+
+// Plane record fields.
+constexpr size_t kOffSize = 0, kOffFlags = 8, kOffName = 16, kOffTileW = 88, kOffTileH = 92, kOffColumns = 96,
+                 kOffRows = 100, kOffScrollX = 104, kOffScrollY = 108, kOffParallaxX = 112, kOffParallaxY = 116,
+                 kOffTileSets = 124, kOffObjects = 128, kOffTileMap = 132, kOffSetNames = 136,
+                 kOffObjectList = 140, kOffValue = 144;
+constexpr size_t kMaxName = 71;
+
+bool Broken(const char* sWhy) {
+  g_Log.Printf("CPlane::Create failed because %s\n", sWhy);
+  return false;
+}
+
+int ShiftOf(int n) {
+  int nShift = 0;
+  while (nShift < 30 && (2 << nShift) <= n) ++nShift;
+  return nShift;
+}
+
+int ClampToInt(long long v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int(v); }
+
+// One axis of the scroll: the position brought into the plane, and the part of it in view.
+void PlaceAxis(float& fScroll, int& nScroll, int nSize, bool bWrap, int nView, int nHalf, LONG& nLo, LONG& nHi) {
+  if (!std::isfinite(fScroll)) fScroll = 0;
+  if (bWrap) {
+    fScroll = std::fmod(fScroll, float(nSize));
+    if (fScroll < 0) fScroll += float(nSize);
+    if (fScroll >= float(nSize)) fScroll = 0;  // rounding of a value just below 0
+  } else {
+    fScroll = std::fmin(std::fmax(fScroll, 0.f), float(nSize - 1));
+  }
+  nScroll = int(fScroll);
+  int nLeft = nScroll - nHalf;
+  if (nLeft < 0) nLeft = bWrap ? nLeft + nSize : 0;
+  int nRight = nLeft + nView - 1;
+  if (!bWrap && nRight > nSize - 1) {
+    // The view ends at the plane's edge.
+    nRight = nSize - 1;
+    nLeft = nRight - nView + 1;
+  }
+  nLo = nLeft;
+  nHi = nRight;
+}
+
+// One axis of WorldToScreen.
+int MapAxis(int nValue, int nSize, bool bWrap, LONG nLo, LONG nHi, LONG nViewLo) {
+  long long v = nValue;
+  if (bWrap) {
+    if (v < 0) v += nSize; else if (v >= nSize) v -= nSize;
+    // The view wraps past the far edge: points at the plane's start lie beyond it.
+    if (nHi >= nSize && v < nLo) v += nSize;
+  }
+  return ClampToInt(v - nLo + nViewLo);
+}
+
+}  // namespace
+
+void CPlane::Free() {
+  ResetThings();
+  m_TileMap.clear();
+  m_RowOffsets.clear();
+  m_TileSets.clear();
+  m_nColumns = m_nRows = m_nWidth = m_nHeight = 0;
+  m_nObjectCount = m_nObjectOffset = 0;
+}
+
+void CPlane::ReadTileSets(const CWorldData& data, uint32_t nOffset, uint32_t nCount) {
+  CImageMgr* pImages = m_pOwner ? m_pOwner->m_pImageMgr : nullptr;
+  const char* p = reinterpret_cast<const char*>(data.Bytes());
+  size_t nAt = nOffset;
+  for (uint32_t i = 0; i < nCount && nAt < data.Size(); ++i) {
+    while (nAt < data.Size() && p[nAt] < '0') ++nAt;
+    const size_t nStart = nAt;
+    while (nAt < data.Size() && p[nAt] >= '0') ++nAt;
+    if (nAt == nStart) break;
+    const std::string sName(p + nStart, nAt - nStart);
+    m_TileSets.push_back(pImages ? pImages->GetImageSet(sName.c_str()) : nullptr);
+  }
+}
+
+bool CPlane::Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord) {
+  Free();
+  uint32_t nSize = 0;
+  if (!data.Has(nRecord, kRecordSize)) return Broken("its record does not fit in the data");
+  data.U32(nRecord + kOffSize, &nSize);
+  if (nSize != kRecordSize) return Broken("its record size is not 160");
+
+  uint32_t nSets = 0, nSetNames = 0, nTileMap = 0;
+  data.U32(nRecord + kOffTileSets, &nSets);
+  data.U32(nRecord + kOffSetNames, &nSetNames);
+  if (nSets) ReadTileSets(data, nSetNames, nSets);
+
+  data.U32(nRecord + kOffFlags, &m_nFlags);
+  m_sName = data.Text(nRecord + kOffName, kMaxName);
+  data.I32(nRecord + kOffParallaxX, &m_nParallaxPercentX);
+  data.I32(nRecord + kOffParallaxY, &m_nParallaxPercentY);
+  m_fParallaxX = float(m_nParallaxPercentX) / 100.f;
+  m_fParallaxY = float(m_nParallaxPercentY) / 100.f;
+  data.I32(nRecord + kOffColumns, &m_nColumns);
+  data.I32(nRecord + kOffRows, &m_nRows);
+  data.I32(nRecord + kOffTileW, &m_nTileWidth);
+  data.I32(nRecord + kOffTileH, &m_nTileHeight);
+  if (m_nFlags & PLANEFLAG_TILE_SIZE_FROM_IMAGE) {
+    CImageSet* pSet = m_TileSets.empty() ? nullptr : m_TileSets[0];
+    const CImage* pImage = pSet ? pSet->GetImage(pSet->m_nLowest) : nullptr;
+    if (!pImage) return Broken("its tile size comes from a tile set that has no image");
+    m_nTileWidth = pImage->m_nWidth;
+    m_nTileHeight = pImage->m_nHeight;
+  }
+  data.I32(nRecord + kOffValue, &m_nValue);
+  data.U32(nRecord + kOffObjects, &m_nObjectCount);
+  data.U32(nRecord + kOffObjectList, &m_nObjectOffset);
+
+  if (m_nColumns < 1 || m_nRows < 1 || m_nTileWidth < 1 || m_nTileHeight < 1 ||
+      int64_t(m_nColumns) * m_nTileWidth > kMaxPixels || int64_t(m_nRows) * m_nTileHeight > kMaxPixels)
+    return Broken("its size is out of range");
+  m_nWidth = m_nColumns * m_nTileWidth;
+  m_nHeight = m_nRows * m_nTileHeight;
+  m_nShiftX = ShiftOf(m_nTileWidth);
+  m_nShiftY = ShiftOf(m_nTileHeight);
+
+  data.U32(nRecord + kOffTileMap, &nTileMap);
+  const size_t nCells = size_t(m_nColumns) * size_t(m_nRows);
+  if (!data.Has(nTileMap, uint64_t(nCells) * 4)) return Broken("its tile map does not fit in the data");
+  m_TileMap.resize(nCells);
+  for (size_t i = 0; i < nCells; ++i) data.U32(nTileMap + i * 4, &m_TileMap[i]);
+  m_RowOffsets.resize(size_t(m_nRows));
+  for (int r = 0; r < m_nRows; ++r) m_RowOffsets[size_t(r)] = r * m_nColumns;
+
+  for (int i = 0; i < kGrids; ++i) {
+    const CWorldMgr::CGridSize& g = pWorld->GetGridSize(i);
+    if (!m_Grids[i].Create(0, 0, m_nWidth, m_nHeight, g.m_nCellWidth, g.m_nCellHeight))
+      return Broken("its thing grids cannot be made");
+  }
+
+  int x = 0, y = 0;
+  data.I32(nRecord + kOffScrollX, &x);
+  data.I32(nRecord + kOffScrollY, &y);
+  m_ViewRect = pWorld->GetViewRect();
+  SetScroll(float(x), float(y));
+  return true;
+}
+
+int CPlane::LoadObjects(const CWorldData& /*data*/) { return 0; }
+
+void CPlane::SetScroll(float x, float y) {
+  if (IsMain()) {
+    m_fScrollX = x;
+    m_fScrollY = y;
+  } else {
+    m_fScrollX = x * m_fParallaxX;
+    m_fScrollY = y * m_fParallaxY;
+  }
+  Place();
+}
+
+void CPlane::SetView(const RECT& View) {
+  m_ViewRect = View;
+  Place();
+}
+
+void CPlane::Place() {
+  m_nViewWidth = ClampToInt((long long)m_ViewRect.right - m_ViewRect.left + 1);
+  m_nViewHeight = ClampToInt((long long)m_ViewRect.bottom - m_ViewRect.top + 1);
+  m_nViewHalfWidth = m_nViewWidth / 2;
+  m_nViewHalfHeight = m_nViewHeight / 2;
+  if (!IsValid()) return;
+  PlaceAxis(m_fScrollX, m_nScrollX, m_nWidth, (m_nFlags & PLANEFLAG_WRAP_X) != 0, m_nViewWidth, m_nViewHalfWidth,
+            m_Visible.left, m_Visible.right);
+  PlaceAxis(m_fScrollY, m_nScrollY, m_nHeight, (m_nFlags & PLANEFLAG_WRAP_Y) != 0, m_nViewHeight,
+            m_nViewHalfHeight, m_Visible.top, m_Visible.bottom);
+}
+
+void CPlane::WorldToScreen(int& x, int& y) const {
+  x = MapAxis(x, m_nWidth, (m_nFlags & PLANEFLAG_WRAP_X) != 0, m_Visible.left, m_Visible.right, m_ViewRect.left);
+  y = MapAxis(y, m_nHeight, (m_nFlags & PLANEFLAG_WRAP_Y) != 0, m_Visible.top, m_Visible.bottom, m_ViewRect.top);
+}
+
+void CPlane::ResetThings() {
+  for (CObjMgr& grid : m_Grids) grid.Clear();
+}
+
+DWORD CPlane::GetTile(int nColumn, int nRow) const {
+  if (nColumn < 0 || nRow < 0 || nColumn >= m_nColumns || nRow >= m_nRows) return 0;
+  return m_TileMap[size_t(m_RowOffsets[size_t(nRow)]) + size_t(nColumn)];
+}
