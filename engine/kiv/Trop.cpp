@@ -21,7 +21,9 @@ CBaseTrop* CBaseTrop::CreateOfKind(int nKind) {
 bool CBaseTrop::ReadSize(const CWorldData& data, size_t nOffset) {
   m_nWidth = m_nHeight = 0;
   int w = 0, h = 0;
-  if (!data.I32(nOffset + 8, &w) || !data.I32(nOffset + 12, &h) || w < 1 || h < 1) return false;
+  if (!data.I32(nOffset + 8, &w) || !data.I32(nOffset + 12, &h) || w < 1 || h < 1 || w > kMaxSide ||
+      h > kMaxSide)
+    return false;
   m_nWidth = w;
   m_nHeight = h;
   return true;

@@ -12,6 +12,9 @@ enum : int { TROP_SINGLE = 1, TROP_DOUBLE = 2, TROP_MASK = 3 };
 
 class CBaseTrop {
  public:
+  // Maps are at most this many cells wide and high (a search walks at most this far).
+  static constexpr int kMaxSide = 1 << 16;
+
   CBaseTrop() = default;
   virtual ~CBaseTrop() = default;
   CBaseTrop(const CBaseTrop&) = delete;
@@ -47,7 +50,7 @@ class CBaseTrop {
   int GetHeight() const { return m_nHeight; }
 
  protected:
-  // Reads the width and height at bytes 8 and 12 of the record; both must be at least 1.
+  // Reads the width and height at bytes 8 and 12 of the record; each from 1 to kMaxSide.
   bool ReadSize(const CWorldData& data, size_t nOffset);
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
 

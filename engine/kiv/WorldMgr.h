@@ -63,6 +63,10 @@ class CWorldMgr : public CKivObj {
   int GetValue() const { return m_nValue; }
   const std::vector<BYTE>& GetHeader() const { return m_Header; }
 
+  // Two world settings that start at 64.
+  int m_nValue64A = 64;
+  int m_nValue64B = 64;
+
  private:
   bool Load(const BYTE* pData, size_t nSize);
   bool LoadTrops(const class CWorldData& data, uint32_t nOffset);
@@ -72,8 +76,6 @@ class CWorldMgr : public CKivObj {
   std::vector<CBaseTrop*> m_Trops;
   CPlane* m_pCurrentPlane = nullptr;
   int m_nCurrentPlane = -1;
-  int m_nValue64A = 64;
-  int m_nValue64B = 64;
   std::string m_sName;
   int m_nValue = 0;
   CGridSize m_Grids[3];

@@ -69,6 +69,7 @@ TEST(WorldTrop, BrokenRecords) {
   single.pop_back();
   EXPECT_FALSE(Read(single));
   EXPECT_FALSE(Read(testworld::SingleTrop(0, 4, 7)));
+  EXPECT_FALSE(Read(testworld::SingleTrop(CBaseTrop::kMaxSide + 1, 1, 7)));  // bounds every search
   EXPECT_FALSE(Read(testworld::MaskTrop(6, 1, {1, 2, 3, 4, 5, 6})));
   EXPECT_FALSE(Read(testworld::MaskTrop(4, 2, {1, 2, 3})));
   EXPECT_FALSE(Read(testworld::MaskTrop(1 << 16, 1 << 16, {})));
