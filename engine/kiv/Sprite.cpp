@@ -1,0 +1,100 @@
+#include "Sprite.h"
+
+#include <climits>
+
+#include "Image.h"
+#include "ImageMgr.h"
+#include "ImageSet.h"
+#include "Kiv.h"
+#include "SoundMgr.h"
+
+void CSprite::Free() {
+  m_nFrame = m_nUserValue = -1;
+  m_pImageSet = nullptr;
+  m_pImage = nullptr;
+  CDynamic::Free();
+}
+
+int CSprite::Create(int x, int y, int nDepth, const CLogic* pPrototype) {
+  m_pSound = nullptr;
+  return CDynamic::Create(x, y, nDepth, pPrototype);
+}
+
+void CSprite::Draw(CPage* pPage) {
+  if (m_pImage) m_pImage->Draw(this, pPage);
+}
+
+void CSprite::SaveDrawRect() {
+  m_SavedDrawn = DrawnBlock{m_nDrawnLeft, m_nDrawnTop, m_DrawnRect, m_nDrawnWidth, m_nDrawnHeight, m_nDrawn};
+  m_nDrawn = -1;
+}
+
+CImage* CSprite::ImageAt(long long nFrame) const {
+  if (!m_pImageSet || nFrame < INT_MIN || nFrame > INT_MAX) return nullptr;
+  return m_pImageSet->GetImage(int(nFrame));
+}
+
+void CSprite::SetImageSet(CImageSet* pSet, int nFrame) {
+  m_pImageSet = pSet;
+  SetFrame(nFrame);
+}
+
+void CSprite::SetFrame(int nFrame) {
+  m_nFrame = nFrame;
+  m_pImage = ImageAt(nFrame);
+}
+
+CImage* CSprite::SetImageSetByName(const char* sName, int nFrame) {
+  CImageSet* pSet = m_pOwner && m_pOwner->m_pImageMgr ? m_pOwner->m_pImageMgr->GetImageSet(sName) : nullptr;
+  m_pImageSet = pSet;
+  if (!pSet) return nullptr;
+  SetFrame(nFrame);
+  return m_pImage;
+}
+
+CImage* CSprite::SetImageSetFirstFrame(const char* sName) {
+  CImageSet* pSet = m_pOwner && m_pOwner->m_pImageMgr ? m_pOwner->m_pImageMgr->GetImageSet(sName) : nullptr;
+  return SetImageSetByName(sName, pSet ? pSet->m_nLowest : 0);
+}
+
+void CSprite::FirstFrame() {
+  if (m_pImageSet) SetFrame(m_pImageSet->m_nLowest);
+}
+
+void CSprite::LastFrame() {
+  if (m_pImageSet) SetFrame(m_pImageSet->m_nHighest);
+}
+
+void CSprite::ForwardFrames(int n) {
+  if (!m_pImageSet) return;
+  const long long nNext = (long long)m_nFrame + n;
+  if (ImageAt(nNext)) SetFrame(int(nNext));
+  else LastFrame();
+}
+
+void CSprite::BackFrames(int n) {
+  if (!m_pImageSet) return;
+  const long long nNext = (long long)m_nFrame - n;
+  if (ImageAt(nNext)) SetFrame(int(nNext));
+  else FirstFrame();
+}
+
+void CSprite::CycleFrame() {
+  if (!m_pImageSet) return;
+  const long long nNext = (long long)m_nFrame + 1;
+  if (ImageAt(nNext)) SetFrame(int(nNext));
+  else FirstFrame();
+}
+
+void CSprite::CycleFrameBack() {
+  if (!m_pImageSet) return;
+  if (m_nFrame == m_pImageSet->m_nLowest || m_nFrame == INT_MIN) LastFrame();
+  else SetFrame(m_nFrame - 1);
+}
+
+int CSprite::SetSound(const char* sName) {
+  CSound* pSound = m_pOwner && m_pOwner->m_pSoundMgr && sName ? m_pOwner->m_pSoundMgr->GetSound(sName) : nullptr;
+  if (!pSound) return 0;
+  m_pSound = pSound;
+  return 1;
+}
