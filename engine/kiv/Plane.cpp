@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "DynamicMgr.h"
 #include "ImageSet.h"
 #include "Image.h"
 #include "ImageMgr.h"
 #include "Kiv.h"
+#include "LogicMgr.h"
+#include "Sprite.h"
 #include "QelLog.h"
 #include "WorldData.h"
 #include "WorldMgr.h"
@@ -19,6 +22,21 @@ constexpr size_t kOffSize = 0, kOffFlags = 8, kOffName = 16, kOffTileW = 88, kOf
                  kOffTileSets = 124, kOffObjects = 128, kOffTileMap = 132, kOffSetNames = 136,
                  kOffObjectList = 140, kOffValue = 144;
 constexpr size_t kMaxName = 71;
+
+// Object record fields: the four names (logic prototype, sprite, image set, ani) follow the fixed
+// part, each as long as its length field says.
+constexpr size_t kObjTypeId = 0, kObjNameLengths = 4, kObjColumn = 20, kObjRow = 24, kObjDepth = 28,
+                 kObjFrame = 32, kObjFlags = 36, kObjDrawFlags = 40, kObjCollision = 44, kObjClip = 92,
+                 kObjCategory = 108, kObjMaskA = 112, kObjMaskB = 116, kObjGeneral = 120, kObjWait = 140,
+                 kObjSkip = 144, kObjData = 148, kObjDataCount = 32, kObjFloatX = 276, kObjFloatY = 280,
+                 kObjNames = 284;
+constexpr uint32_t kMaxObjectName = 127;
+
+RECT ReadRect(const CWorldData& data, size_t nOffset) {
+  int v[4] = {};
+  for (int i = 0; i < 4; ++i) data.I32(nOffset + 4 * size_t(i), &v[i]);
+  return RECT{v[0], v[1], v[2], v[3]};
+}
 
 bool Broken(const char* sWhy) {
   g_Log.Printf("CPlane::Create failed because %s\n", sWhy);
@@ -155,7 +173,81 @@ bool CPlane::Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord) {
   return true;
 }
 
-int CPlane::LoadObjects(const CWorldData& /*data*/) { return 0; }
+int CPlane::LoadObjects(const CWorldData& data) {
+  CDynamicMgr* pSprites = m_pOwner ? m_pOwner->m_pDynamicMgr : nullptr;
+  CLogicMgr* pLogics = m_pOwner ? m_pOwner->m_pLogicMgr : nullptr;
+  if (!pSprites || !pLogics || !m_nObjectOffset) return 0;
+  int nLoaded = 0;
+  size_t nAt = m_nObjectOffset;
+  for (uint32_t i = 0; i < m_nObjectCount; ++i) {
+    if (!data.Has(nAt, kObjNames)) break;
+    uint32_t nLen[4] = {};
+    uint64_t nNames = 0;
+    for (int k = 0; k < 4; ++k) {
+      data.U32(nAt + kObjNameLengths + 4 * size_t(k), &nLen[k]);
+      nNames += nLen[k];
+    }
+    if (nLen[0] > kMaxObjectName || nLen[1] > kMaxObjectName || nLen[2] > kMaxObjectName ||
+        nLen[3] > kMaxObjectName || !data.Has(nAt + kObjNames, nNames))
+      break;
+    std::string sNames[4];
+    size_t nName = nAt + kObjNames;
+    for (int k = 0; k < 4; ++k) {
+      sNames[k].assign(reinterpret_cast<const char*>(data.Bytes()) + nName, nLen[k]);
+      nName += nLen[k];
+    }
+    int nId = 0, nColumn = -1, nRow = -1, nDepth = 0, nFrame = 0;
+    DWORD nFlags = 0;
+    data.I32(nAt + kObjTypeId, &nId);
+    data.I32(nAt + kObjColumn, &nColumn);
+    data.I32(nAt + kObjRow, &nRow);
+    data.I32(nAt + kObjDepth, &nDepth);
+    data.I32(nAt + kObjFrame, &nFrame);
+    data.U32(nAt + kObjFlags, &nFlags);
+    const CLogic* pProto = pLogics->GetLogic(sNames[0].c_str());
+    if (nColumn < 0 || nRow < 0 || nColumn >= m_nColumns || nRow >= m_nRows || !pProto) break;
+    const int x = nColumn * m_nTileWidth, y = nRow * m_nTileHeight;
+    CSprite* pSprite =
+        pSprites->CreateSpriteFromPrototype(nId, x, y, nDepth, pProto, nFlags | KIVOBJ_WORLD_RELATIVE);
+    if (!pSprite) break;
+    // Registered by serial, so that resetting the things deletes it should it not be listed.
+    pSprites->RegisterSerial(pSprite);
+    const DWORD nSerial = pSprite->m_nSerial;
+
+    pSprite->m_sName = sNames[1];
+    data.U32(nAt + kObjDrawFlags, &pSprite->m_nDrawFlags);
+    for (int k = 0; k < 3; ++k) {
+      const RECT r = ReadRect(data, nAt + kObjCollision + 16 * size_t(k));
+      pSprite->m_Collision[k] = CDynamic::CollisionRect{r.left, r.top, r.right, r.bottom};
+    }
+    pSprite->m_ClipRect = ReadRect(data, nAt + kObjClip);
+    data.U32(nAt + kObjCategory, &pSprite->m_nCategory);
+    data.U32(nAt + kObjMaskA, &pSprite->m_nMaskA);
+    data.U32(nAt + kObjMaskB, &pSprite->m_nMaskB);
+    data.F32(nAt + kObjFloatX, &pSprite->m_fPosX);
+    data.F32(nAt + kObjFloatY, &pSprite->m_fPosY);
+    if (CLogic* pLogic = pSprite->m_pLogic.get()) {
+      for (int k = 0; k < 5; ++k) data.I32(nAt + kObjGeneral + 4 * size_t(k), &pLogic->m_nGeneral[k]);
+      data.I32(nAt + kObjWait, &pLogic->m_nWait);
+      data.I32(nAt + kObjSkip, &pLogic->m_nSkip);
+      for (size_t k = 0; k < kObjDataCount; ++k) data.I32(nAt + kObjData + 4 * k, &pLogic->m_nData[k]);
+    }
+    if (!sNames[2].empty()) {
+      if (nFrame == -1)
+        pSprite->SetImageSetFirstFrame(sNames[2].c_str());
+      else
+        pSprite->SetImageSetByName(sNames[2].c_str(), nFrame);
+    }
+    // The ani's name also names the sprite's sound.
+    if (!sNames[3].empty()) pSprite->SetSound(sNames[3].c_str());
+
+    const int nGrid = (pProto->m_nFlags & 0x1) ? 0 : (pProto->m_nFlags & 0x2) ? 1 : 2;
+    m_Grids[nGrid].AddObject(nSerial, x, y);
+    ++nLoaded;
+    nAt = nName;
+  }
+  return nLoaded;
+}
 
 void CPlane::SetScroll(float x, float y) {
   if (IsMain()) {
@@ -192,6 +284,7 @@ void CPlane::WorldToScreen(int& x, int& y) const {
 
 void CPlane::ResetThings() {
   for (CObjMgr& grid : m_Grids) grid.Clear();
+  if (m_pOwner && m_pOwner->m_pDynamicMgr) m_pOwner->m_pDynamicMgr->PurgeUnlisted();
 }
 
 DWORD CPlane::GetTile(int nColumn, int nRow) const {
