@@ -1,15 +1,48 @@
-// World files: the header, the zlib-packed body, plane records, tile maps, tile-set names and the
-// trop block, loaded into a world with no engine; a loaded world is scrolled and queried.
+// World files: the header, the zlib-packed body, plane records, tile maps, tile-set names, object
+// records and the trop block, loaded into the world of an engine that has only its sprite, logic
+// and image managers (logics "A", "B" and "C" take the three grids); a loaded world is scrolled
+// and queried, and its sprites are cleared.
 #include <cstddef>
 #include <cstdint>
 
+#include "DynamicMgr.h"
+#include "ImageMgr.h"
+#include "Kiv.h"
+#include "LogicMgr.h"
 #include "Plane.h"
 #include "Trop.h"
 #include "WorldMgr.h"
 
+namespace {
+
+int Idle(CDynamic*) { return 1; }
+
+CKiv& Engine() {
+  static CKiv s_Kiv;
+  static bool s_bMade = [] {
+    s_Kiv.m_pDynamicMgr = new CDynamicMgr(&s_Kiv);
+    s_Kiv.m_pImageMgr = new CImageMgr(&s_Kiv);
+    s_Kiv.m_pLogicMgr = new CLogicMgr(&s_Kiv);
+    s_Kiv.m_pWorldMgr = new CWorldMgr(&s_Kiv);
+    s_Kiv.m_pLogicMgr->Create(Idle, "A", 0x1);
+    s_Kiv.m_pLogicMgr->Create(Idle, "B", 0x2);
+    s_Kiv.m_pLogicMgr->Create(Idle, "C", 0);
+    return true;
+  }();
+  (void)s_bMade;
+  return s_Kiv;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CWorldMgr world(nullptr);
+  CKiv& kiv = Engine();
+  CWorldMgr& world = *kiv.m_pWorldMgr;
   world.Create(320, 240);
+  struct ClearSprites {
+    CKiv& k;
+    ~ClearSprites() { k.m_pDynamicMgr->Clear(); }
+  } clear{kiv};
   if (!world.LoadFromMemory(data, size)) return 0;
   const float kScroll[][2] = {{-10, -10}, {1e9f, -1e9f}, {123.5f, 77.25f}};
   for (const auto& s : kScroll) {
