@@ -1,5 +1,6 @@
 #include "Plane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -41,12 +42,6 @@ RECT ReadRect(const CWorldData& data, size_t nOffset) {
 bool Broken(const char* sWhy) {
   g_Log.Printf("CPlane::Create failed because %s\n", sWhy);
   return false;
-}
-
-int ShiftOf(int n) {
-  int nShift = 0;
-  while (nShift < 30 && (2 << nShift) <= n) ++nShift;
-  return nShift;
 }
 
 int ClampToInt(long long v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int(v); }
@@ -100,17 +95,19 @@ void CPlane::ReadTileSets(const CWorldData& data, uint32_t nOffset, uint32_t nCo
   CImageMgr* pImages = m_pOwner ? m_pOwner->m_pImageMgr : nullptr;
   const char* p = reinterpret_cast<const char*>(data.Bytes());
   size_t nAt = nOffset;
-  for (uint32_t i = 0; i < nCount && nAt < data.Size(); ++i) {
-    while (nAt < data.Size() && p[nAt] < '0') ++nAt;
+  const size_t nEnd = std::min<size_t>(data.Size(), size_t(nOffset) + kMaxNameList);
+  nCount = std::min(nCount, kMaxTileSets);
+  for (uint32_t i = 0; i < nCount && nAt < nEnd; ++i) {
+    while (nAt < nEnd && p[nAt] < '0') ++nAt;
     const size_t nStart = nAt;
-    while (nAt < data.Size() && p[nAt] >= '0') ++nAt;
+    while (nAt < nEnd && p[nAt] >= '0') ++nAt;
     if (nAt == nStart) break;
     const std::string sName(p + nStart, nAt - nStart);
     m_TileSets.push_back(pImages ? pImages->GetImageSet(sName.c_str()) : nullptr);
   }
 }
 
-bool CPlane::Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord) {
+bool CPlane::Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord, size_t nMaxCells) {
   Free();
   uint32_t nSize = 0;
   if (!data.Has(nRecord, kRecordSize)) return Broken("its record does not fit in the data");
@@ -148,11 +145,12 @@ bool CPlane::Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord) {
     return Broken("its size is out of range");
   m_nWidth = m_nColumns * m_nTileWidth;
   m_nHeight = m_nRows * m_nTileHeight;
-  m_nShiftX = ShiftOf(m_nTileWidth);
-  m_nShiftY = ShiftOf(m_nTileHeight);
+  m_nShiftX = CThingMgr::ShiftOf(m_nTileWidth);
+  m_nShiftY = CThingMgr::ShiftOf(m_nTileHeight);
 
   data.U32(nRecord + kOffTileMap, &nTileMap);
   const size_t nCells = size_t(m_nColumns) * size_t(m_nRows);
+  if (nCells > nMaxCells) return Broken("the world's tile maps are too large");
   if (!data.Has(nTileMap, uint64_t(nCells) * 4)) return Broken("its tile map does not fit in the data");
   m_TileMap.resize(nCells);
   for (size_t i = 0; i < nCells; ++i) data.U32(nTileMap + i * 4, &m_TileMap[i]);
@@ -173,13 +171,17 @@ bool CPlane::Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord) {
   return true;
 }
 
-int CPlane::LoadObjects(const CWorldData& data) {
+int CPlane::LoadObjects(const CWorldData& data, int nMax) {
   CDynamicMgr* pSprites = m_pOwner ? m_pOwner->m_pDynamicMgr : nullptr;
   CLogicMgr* pLogics = m_pOwner ? m_pOwner->m_pLogicMgr : nullptr;
   if (!pSprites || !pLogics || !m_nObjectOffset) return 0;
   int nLoaded = 0;
   size_t nAt = m_nObjectOffset;
   for (uint32_t i = 0; i < m_nObjectCount; ++i) {
+    if (nLoaded >= nMax) {
+      g_Log.Printf("CPlane::LoadObjects stops because the world holds %d objects already\n", nMax);
+      break;
+    }
     if (!data.Has(nAt, kObjNames)) break;
     uint32_t nLen[4] = {};
     uint64_t nNames = 0;

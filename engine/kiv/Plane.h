@@ -2,6 +2,7 @@
 // sets its tiles come from, and the thing grids of the objects placed on it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class CPlane : public CKivObj {
   static constexpr DWORD kRecordSize = 160;
   // Planes are at most this many pixels wide and high (bounds the grids made for them).
   static constexpr int kMaxPixels = 1 << 16;
+  // Tile-set names a plane reads at most, and the longest name list it reads them from.
+  static constexpr uint32_t kMaxTileSets = 1024;
+  static constexpr uint32_t kMaxNameList = 64 * 1024;
   // The three thing grids: objects whose logic prototype has flag bit 0, bit 1, and the others.
   static constexpr int kGrids = 3;
 
@@ -35,11 +39,12 @@ class CPlane : public CKivObj {
   void Free() override;
 
   // Builds the plane from the record at nRecord of the world data: tile sets, size, tile map,
-  // view, initial scroll. False (with a log line) for a broken record. Objects are loaded apart.
-  bool Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord);
-  // Creates the objects of the record's list as world-relative sprites and puts them in the grids.
-  // The number created; an invalid object ends the list.
-  int LoadObjects(const CWorldData& data);
+  // view, initial scroll. False (with a log line) for a broken record or a tile map of more than
+  // nMaxCells cells. Objects are loaded apart.
+  bool Create(CWorldMgr* pWorld, const CWorldData& data, size_t nRecord, size_t nMaxCells);
+  // Creates the objects of the record's list (at most nMax) as world-relative sprites and puts
+  // them in the grids. The number created; an invalid object ends the list.
+  int LoadObjects(const CWorldData& data, int nMax);
 
   void SetScroll(float x, float y);
   // Takes a new view rectangle, keeping the scroll position.

@@ -1,15 +1,10 @@
 #include "ThingMgr.h"
 
-namespace {
-
-// The power of two at or below n (n < 1 counts as 1), as its exponent.
-int ShiftOf(int n) {
+int CThingMgr::ShiftOf(int n) {
   int nShift = 0;
   while (nShift < 30 && (2 << nShift) <= n) ++nShift;
   return nShift;
 }
-
-}  // namespace
 
 bool CThingMgr::Create(int nLeft, int nTop, int nWidth, int nHeight, int nCellWidth, int nCellHeight) {
   Clear();

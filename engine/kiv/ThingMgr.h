@@ -19,6 +19,9 @@ class CThingMgr {
   // At most this many cells per grid (a grid over a larger rectangle is refused).
   static constexpr size_t kMaxCells = size_t(1) << 21;
 
+  // The exponent of the power of two at or below n (n < 1 counts as 1).
+  static int ShiftOf(int n);
+
   CThingMgr() = default;
   virtual ~CThingMgr() = default;
   CThingMgr(const CThingMgr&) = delete;

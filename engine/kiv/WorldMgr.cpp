@@ -134,7 +134,8 @@ bool CWorldMgr::Load(const BYTE* pData, size_t nSize) {
   CWorldData data = file;
   if (nFlags & kFlagCompressed) {
     const size_t nPacked = nSize - nHeader;
-    if (uint64_t(nBody) > uint64_t(nPacked) * kMaxInflateRatio + 64) return Refuse("the stated body size cannot be unpacked from the data");
+    if (uint64_t(nBody) > uint64_t(nPacked) * kMaxInflateRatio + 64)
+      return Refuse("the stated body size cannot be unpacked from the data");
     // Room past the stated size, so that a body that unpacks larger is noticed.
     inflated.resize(size_t(nHeader) + nBody + 64);
     std::copy(pData, pData + nHeader, inflated.begin());
@@ -154,16 +155,22 @@ bool CWorldMgr::Load(const BYTE* pData, size_t nSize) {
   uint32_t nPlanes = 0, nFirst = 0;
   data.U32(kOffPlaneCount, &nPlanes);
   data.U32(kOffPlanes, &nFirst);
-  if (nPlanes && !data.Has(nFirst, uint64_t(nPlanes) * CPlane::kRecordSize)) return Refuse("the plane records do not fit in the data");
+  if (nPlanes > kMaxPlanes) return Refuse("it has more planes than a world may have");
+  if (nPlanes && !data.Has(nFirst, uint64_t(nPlanes) * CPlane::kRecordSize))
+    return Refuse("the plane records do not fit in the data");
+  size_t nCellsLeft = kMaxTileCells;
+  int nObjectsLeft = kMaxObjects;
   for (uint32_t i = 0; i < nPlanes; ++i) {
     CPlane* pPlane = new CPlane(m_pOwner);
     m_Planes.push_back(pPlane);
-    if (!pPlane->Create(this, data, size_t(nFirst) + size_t(i) * CPlane::kRecordSize)) return Refuse("a plane is broken");
+    if (!pPlane->Create(this, data, size_t(nFirst) + size_t(i) * CPlane::kRecordSize, nCellsLeft))
+      return Refuse("a plane is broken");
+    nCellsLeft -= pPlane->m_TileMap.size();
     if (pPlane->IsMain() && !m_pCurrentPlane) {
       m_pCurrentPlane = pPlane;
       m_nCurrentPlane = int(i);
     }
-    pPlane->LoadObjects(data);
+    nObjectsLeft -= pPlane->LoadObjects(data, nObjectsLeft);
   }
 
   uint32_t nTrops = 0;

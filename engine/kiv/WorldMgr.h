@@ -18,6 +18,10 @@ class CWorldMgr : public CKivObj {
   static constexpr DWORD kHeaderFields = 752;     // the header fields end here
   static constexpr DWORD kFlagCompressed = 0x2;   // the body after the header is zlib-compressed
   static constexpr DWORD kMaxData = 64u << 20;    // world data (header and body) at most this large
+  // What one world holds at most (planes may share their tile maps and object lists in the file).
+  static constexpr DWORD kMaxPlanes = 256;
+  static constexpr size_t kMaxTileCells = size_t(1) << 24;
+  static constexpr int kMaxObjects = 1 << 16;
   // Flag 0x4: set from the engine's flag 0x20.
   static constexpr DWORD kFlagFromEngine20 = 0x4;
 

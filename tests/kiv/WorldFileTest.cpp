@@ -7,6 +7,7 @@
 #include "KivFixtures.h"
 #include "Plane.h"
 #include "Trop.h"
+#include "WorldData.h"
 #include "WorldMgr.h"
 #include "WorldWriter.h"
 
@@ -120,6 +121,23 @@ TEST_F(WorldFile, BrokenFilesAreRefused) {
     EXPECT_EQ(world.GetViewRect().right, kView.right);
   }
   EXPECT_FALSE(world.LoadFromMemory(nullptr, 0));
+}
+
+TEST_F(WorldFile, WorldsAreBoundedWhereRecordsMayShareTheirData) {
+  // 257 planes whose records all fit, sharing one tile map.
+  testworld::World w = TwoPlanes();
+  w.Planes.assign(257, w.Planes[1]);
+  const Bytes many = testworld::MakeWorld(w);
+  EXPECT_FALSE(world.LoadFromMemory(many.data(), many.size()));
+  w.Planes.resize(256);
+  const Bytes most = testworld::MakeWorld(w);
+  EXPECT_TRUE(world.LoadFromMemory(most.data(), most.size()));
+  // The tile cells left for a plane bound its map.
+  const Bytes file = testworld::MakeWorld(TwoPlanes());
+  const CWorldData data(file.data(), file.size());
+  CPlane plane(nullptr);
+  EXPECT_FALSE(plane.Create(&world, data, 1524 + 160, 40 * 30 - 1));
+  EXPECT_TRUE(plane.Create(&world, data, 1524 + 160, 40 * 30));
 }
 
 TEST_F(WorldFile, LoadsFromFileAndArchiveItem) {
