@@ -2,6 +2,7 @@
 // in the thing grid their logic prototype picks; resetting the plane empties the grids.
 #include <gtest/gtest.h>
 
+#include "Page.h"
 #include "Plane.h"
 #include "SpriteFixtures.h"
 #include "WorldMgr.h"
@@ -65,6 +66,10 @@ TEST_F(WorldObject, ObjectsBecomeWorldSpritesInTheirGrids) {
   testworld::PutU32(settings, 140, 250);  // logic wait
   testworld::PutU32(settings, 148, 77);  // first data word
   testworld::PutF32(settings, 276, 48.5f);
+  testworld::PutU32(settings, 60, 1);  // collision rectangle 2: 1, 2, 3, 4
+  testworld::PutU32(settings, 64, 2);
+  testworld::PutU32(settings, 68, 3);
+  testworld::PutU32(settings, 72, 4);
 
   CPlane* plane = Load({a, b, c}, {settings, testworld::MakeObject(bad), testworld::MakeObject(after)});
   ASSERT_NE(plane, nullptr);
@@ -90,6 +95,10 @@ TEST_F(WorldObject, ObjectsBecomeWorldSpritesInTheirGrids) {
   EXPECT_EQ(set->m_pLogic->m_nWait, 250);
   EXPECT_EQ(set->m_pLogic->m_nData[0], 77);
   EXPECT_EQ(set->m_fPosX, 48.5f);
+  EXPECT_EQ(set->m_Collision[1].left, 1);
+  EXPECT_EQ(set->m_Collision[1].bottom, 4);
+  EXPECT_FALSE(set->m_Collision[0].IsSet());
+  EXPECT_FALSE(set->HasClipRect());
 
   // Grid 0 holds the bit-0 prototype's object, grid 1 the bit-1 one, grid 2 the rest.
   EXPECT_EQ(plane->GetGrid(0).GetCount(), 1);
@@ -104,6 +113,31 @@ TEST_F(WorldObject, ObjectsBecomeWorldSpritesInTheirGrids) {
   m_pDyn->Clear();
   for (int i = 0; i < CPlane::kGrids; ++i) EXPECT_EQ(plane->GetGrid(i).GetCount(), 0);
   EXPECT_EQ(m_pDyn->GetCount(), 0u);
+}
+
+TEST_F(WorldObject, WorldSpritesDrawThroughThePlane) {
+  const testimg::Picture pic = testimg::MakePattern(4, 4, false);
+  const testimg::Bytes png = testimg::EncodePng(pic, testimg::PngKind::Rgb);
+  ASSERT_TRUE(m_pKiv->m_pImageMgr->CreateFrameFromMemory(png.data(), DWORD(png.size()), "GEM", 1, 1));
+  testworld::Object o;
+  o.sLogic = "Record";
+  o.sImageSet = "GEM";
+  o.nFrame = 1;
+  o.nColumn = 3;  // world (48, 16)
+  o.nRow = 2;
+  ASSERT_NE(Load({o}), nullptr);
+  // The view's top-left shows world (38, 6): the sprite's centre lands on screen (10, 10).
+  m_pKiv->m_pWorldMgr->ScrollTo(70, 30);
+  kivfix::CFrameReader frames(m_pKiv.get());
+  frames.Begin();
+  m_pDyn->DrawAll(m_pKiv->m_pPageMgr->m_pVirtPage1);
+  frames.End();
+  for (int v = 0; v < 4; ++v)
+    for (int u = 0; u < 4; ++u) {
+      const uint8_t* q = pic.At(u, v);
+      EXPECT_EQ(frames.At(8 + u, 8 + v), 0xFF000000 | DWORD(q[0]) << 16 | DWORD(q[1]) << 8 | q[2]) << u << "," << v;
+    }
+  EXPECT_EQ(frames.At(12, 12), 0xFF000000u);
 }
 
 TEST_F(WorldObject, BrokenObjectsEndTheList) {

@@ -133,6 +133,8 @@ Bytes MakeObject(const Object& o) {
   PutU32(b, 28, uint32_t(o.nDepth));
   PutU32(b, 32, uint32_t(o.nFrame));
   PutU32(b, 36, o.nFlags);
+  // Collision rectangles 1 to 3 and the clip rectangle unset (left 0x80000000).
+  for (size_t r = 0; r < 4; ++r) PutU32(b, 44 + 16 * r, 0x80000000u);
   for (const std::string* s : names) b.insert(b.end(), s->begin(), s->end());
   return b;
 }

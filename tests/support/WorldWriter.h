@@ -45,8 +45,8 @@ Bytes SingleTrop(int nWidth, int nHeight, int nValue);
 Bytes DoubleTrop(int nWidth, int nHeight, int nOutside, int nInside, int l, int t, int r, int b);
 Bytes MaskTrop(int nWidth, int nHeight, const std::vector<uint8_t>& Cells);
 
-// An object record: type id, cell, depth, frame, settings zero but for the given flags, then the
-// four names (logic, sprite, image set, ani).
+// An object record: type id, cell, depth, frame, settings zero but for the given flags and the
+// unset collision and clip rectangles, then the four names (logic, sprite, image set, ani).
 struct Object {
   int nTypeId = 100;
   int nColumn = 0, nRow = 0;
