@@ -93,7 +93,7 @@ void CPlane::Free() {
 
 void CPlane::ReadTileSets(const CWorldData& data, uint32_t nOffset, uint32_t nCount) {
   CImageMgr* pImages = m_pOwner ? m_pOwner->m_pImageMgr : nullptr;
-  const char* p = reinterpret_cast<const char*>(data.Bytes());
+  const BYTE* p = data.Bytes();
   size_t nAt = nOffset;
   const size_t nEnd = std::min<size_t>(data.Size(), size_t(nOffset) + kMaxNameList);
   nCount = std::min(nCount, kMaxTileSets);
@@ -102,7 +102,7 @@ void CPlane::ReadTileSets(const CWorldData& data, uint32_t nOffset, uint32_t nCo
     const size_t nStart = nAt;
     while (nAt < nEnd && p[nAt] >= '0') ++nAt;
     if (nAt == nStart) break;
-    const std::string sName(p + nStart, nAt - nStart);
+    const std::string sName(reinterpret_cast<const char*>(p) + nStart, nAt - nStart);
     m_TileSets.push_back(pImages ? pImages->GetImageSet(sName.c_str()) : nullptr);
   }
 }

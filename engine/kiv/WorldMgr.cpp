@@ -170,12 +170,14 @@ bool CWorldMgr::Load(const BYTE* pData, size_t nSize) {
       m_pCurrentPlane = pPlane;
       m_nCurrentPlane = int(i);
     }
-    nObjectsLeft -= pPlane->LoadObjects(data, nObjectsLeft);
   }
 
   uint32_t nTrops = 0;
   data.U32(kOffTrops, &nTrops);
   if (nTrops && !LoadTrops(data, nTrops)) return Refuse("a trop is broken");
+
+  // The objects come last, once nothing can fail: a refused world leaves no sprites behind.
+  for (CPlane* pPlane : m_Planes) nObjectsLeft -= pPlane->LoadObjects(data, nObjectsLeft);
 
   int x = 0, y = 0;
   data.I32(kOffScrollX, &x);

@@ -158,6 +158,14 @@ TEST_F(WorldObject, BrokenObjectsEndTheList) {
     EXPECT_EQ(m_pDyn->GetCount(), 1u);
     m_pDyn->Clear();
   }
+  // A world refused for a later fault creates no sprites.
+  testworld::World w;
+  w.Planes.resize(2);
+  w.Planes[0].Objects.push_back(testworld::MakeObject(ok));
+  w.Planes[1].nRecordSize = 161;
+  const testworld::Bytes refused = testworld::MakeWorld(w);
+  EXPECT_FALSE(m_pKiv->m_pWorldMgr->LoadFromMemory(refused.data(), refused.size()));
+  EXPECT_EQ(m_pDyn->GetCount(), 0u);
   // A name longer than the record: the list ends, the world still loads.
   testworld::Bytes cut = testworld::MakeObject(ok);
   testworld::PutU32(cut, 8, 0x7FFFFFFF);
