@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "Ani.h"
+#include "AniMgr.h"
 #include "Image.h"
 #include "ImageMgr.h"
 #include "ImageSet.h"
@@ -17,6 +19,7 @@ void CSprite::Free() {
 
 int CSprite::Create(int x, int y, int nDepth, const CLogic* pPrototype) {
   m_pSound = nullptr;
+  m_AniProg.Init(this);
   return CDynamic::Create(x, y, nDepth, pPrototype);
 }
 
@@ -96,5 +99,13 @@ int CSprite::SetSound(const char* sName) {
   CSound* pSound = m_pOwner && m_pOwner->m_pSoundMgr && sName ? m_pOwner->m_pSoundMgr->GetSound(sName) : nullptr;
   if (!pSound) return 0;
   m_pSound = pSound;
+  return 1;
+}
+
+int CSprite::SetAni(const char* sName, int bRunNow) {
+  const CAni* pAni = m_pOwner && m_pOwner->m_pAniMgr ? m_pOwner->m_pAniMgr->GetAni(sName) : nullptr;
+  if (!pAni) return 0;
+  m_AniProg.SetAni(pAni);
+  if (bRunNow) m_AniProg.Tick(g_nKivElapsed);
   return 1;
 }

@@ -2,6 +2,7 @@
 // ani player.
 #pragma once
 
+#include "AniProg.h"
 #include "Dynamic.h"
 
 class CImage;
@@ -10,7 +11,7 @@ class CSound;
 
 class CSprite : public CDynamic {
  public:
-  CSprite(CKiv* pOwner, int nId, DWORD nFlags) : CDynamic(pOwner, nId, nFlags) {}
+  CSprite(CKiv* pOwner, int nId, DWORD nFlags) : CDynamic(pOwner, nId, nFlags), m_AniProg(pOwner, nId, nFlags) {}
   int GetType() const override { return KIVTYPE_SPRITE; }
   void Free() override;
 
@@ -34,6 +35,9 @@ class CSprite : public CDynamic {
   void BackFrames(int n);
   void CycleFrame();
   void CycleFrameBack();
+  // Binds the named ani to the player and, when asked, runs one tick of the frame time; 0 when
+  // no ani has that name.
+  int SetAni(const char* sName, int bRunNow);
   // The named sound; 0 and unchanged when unknown.
   int SetSound(const char* sName);
 
@@ -42,6 +46,7 @@ class CSprite : public CDynamic {
   CImageSet* m_pImageSet = nullptr;
   CImage* m_pImage = nullptr;
   CSound* m_pSound = nullptr;
+  CAniProg m_AniProg;
 
  private:
   // The set's image at a frame of any range (null outside the set or without a set).
