@@ -241,7 +241,10 @@ int CPlane::LoadObjects(const CWorldData& data, int nMax) {
         pSprite->SetImageSetByName(sNames[2].c_str(), nFrame);
     }
     // The ani's name also names the sprite's sound.
-    if (!sNames[3].empty()) pSprite->SetSound(sNames[3].c_str());
+    if (!sNames[3].empty()) {
+      pSprite->SetAni(sNames[3].c_str(), 0);
+      pSprite->SetSound(sNames[3].c_str());
+    }
 
     const int nGrid = (pProto->m_nFlags & 0x1) ? 0 : (pProto->m_nFlags & 0x2) ? 1 : 2;
     m_Grids[nGrid].AddObject(nSerial, x, y);

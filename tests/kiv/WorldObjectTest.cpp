@@ -2,6 +2,7 @@
 // in the thing grid their logic prototype picks; resetting the plane empties the grids.
 #include <gtest/gtest.h>
 
+#include "AniMgr.h"
 #include "Page.h"
 #include "Plane.h"
 #include "SpriteFixtures.h"
@@ -18,6 +19,14 @@ class WorldObject : public spritefix::SpriteTest {
     m_pKiv->m_pLogicMgr->Create(spritefix::RecordLogic, "Bit1", 0x2);
     MakeSet("TILES", 0, {16}, 8);
     MakeSet("COIN", 3, {4, 5, 6});
+    // A one-command ani item "SPIN" in an archive folder.
+    testimg::Bytes ani(32, 0);
+    ani[12] = 1;  // one command
+    ani.resize(32 + 20, 0);
+    ani[34] = 3;  // frame 3
+    m_Dir.File("ANIS/SPIN.ANI", ani);
+    ASSERT_TRUE(m_Rez.Open(m_Dir.path.string().c_str()));
+    ASSERT_TRUE(m_pKiv->m_pAniMgr->LoadAni("SPIN", m_Rez.GetRezItemByFileName("ANIS\\SPIN.ANI")));
   }
   CPlane* Load(const std::vector<testworld::Object>& objects, std::vector<testworld::Bytes> extra = {}) {
     testworld::World w;
@@ -34,6 +43,8 @@ class WorldObject : public spritefix::SpriteTest {
     EXPECT_TRUE(pWorld->CreateFromMemory(file.data(), file.size(), RECT{0, 0, 63, 47}));
     return pWorld->GetCurrentPlane();
   }
+  kivfix::ScratchDir m_Dir;
+  CRezMgr m_Rez;
 };
 
 TEST_F(WorldObject, ObjectsBecomeWorldSpritesInTheirGrids) {
@@ -47,6 +58,7 @@ TEST_F(WorldObject, ObjectsBecomeWorldSpritesInTheirGrids) {
   a.sLogic = "Bit0";
   a.sName = "GOLD";
   a.sImageSet = "COIN";
+  a.sAni = "SPIN";
   testworld::Object b = a;
   b.nTypeId = 502;
   b.nFrame = -1;  // the set's lowest frame
@@ -88,6 +100,8 @@ TEST_F(WorldObject, ObjectsBecomeWorldSpritesInTheirGrids) {
   EXPECT_EQ(s->m_sName, "GOLD");
   EXPECT_EQ(s->m_nFrame, 4);
   EXPECT_EQ(s->m_pWorldMgr, m_pKiv->m_pWorldMgr);
+  EXPECT_EQ(s->m_AniProg.m_pAni, m_pKiv->m_pAniMgr->GetAni("SPIN"));
+  EXPECT_EQ(m_pDyn->GetSpriteById(503)->m_AniProg.m_pAni, s->m_AniProg.m_pAni);
   EXPECT_EQ(m_pDyn->GetSpriteById(502)->m_nFrame, 3);
   CSprite* set = m_pDyn->GetSpriteById(506);
   EXPECT_EQ(set->m_nDrawFlags, 0x10u);
