@@ -5,8 +5,10 @@
 #include "Dynamic.h"
 #include "Kiv.h"
 #include "LogicMgr.h"
+#include "Plane.h"
 #include "QelClock.h"
 #include "Sprite.h"
+#include "WorldMgr.h"
 
 CDynamicMgr::~CDynamicMgr() {
   Clear();
@@ -125,6 +127,8 @@ void CDynamicMgr::ForgetSavedRects() {
 }
 
 void CDynamicMgr::Clear() {
+  if (m_pOwner && m_pOwner->m_pWorldMgr)
+    if (CPlane* pPlane = m_pOwner->m_pWorldMgr->GetCurrentPlane()) pPlane->ResetThings();
   // Dynamics that event callbacks create while the list is cleared are deleted untold, so
   // clearing always ends.
   size_t nTold = m_List.size();
