@@ -1,0 +1,6 @@
+// Fuzzes the image kit's PCX decoder.
+#include "KitImageFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
+  return FuzzKitImage(pData, nSize, CXIMAGE_FORMAT_PCX);
+}

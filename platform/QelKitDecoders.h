@@ -1,0 +1,14 @@
+// Inside the platform layer only: the kit's decoders. Each fills an image from a block in
+// memory or leaves it empty with a reason set.
+#pragma once
+
+#include "QelKitImage.h"
+
+bool QelKitDecodePng(CQelKitImage& img, const BYTE* pData, size_t nSize);
+bool QelKitDecodeJpeg(CQelKitImage& img, const BYTE* pData, size_t nSize);
+bool QelKitDecodeJp2(CQelKitImage& img, const BYTE* pData, size_t nSize);
+// Targa and PCX through SDL2_image.
+bool QelKitDecodeSdl(CQelKitImage& img, const BYTE* pData, size_t nSize, DWORD nFormat);
+
+// Stores one decoded row given top-down (row 0 = top) as RGB or RGBA bytes.
+void QelKitStoreTopRow(CQelKitImage& img, DWORD nTopRow, const BYTE* pSrc, int nChannels);

@@ -1,0 +1,345 @@
+#include "ImageEncoders.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <stdexcept>
+
+#include <jpeglib.h>
+#include <openjpeg.h>
+#include <png.h>
+#include <zlib.h>
+
+namespace testimg {
+
+Picture MakePattern(int nWidth, int nHeight, bool bAlpha) {
+  Picture p{nWidth, nHeight, std::vector<uint8_t>(size_t(nWidth) * nHeight * 4)};
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x) {
+      uint8_t* q = p.At(x, y);
+      q[0] = uint8_t(x * 37 + y * 11);
+      q[1] = uint8_t(y * 53 + x * 3);
+      q[2] = uint8_t((x ^ y) * 29 + 7);
+      q[3] = bAlpha ? uint8_t((x + y * nWidth) * 255 / std::max(1, nWidth * nHeight - 1)) : 255;
+    }
+  return p;
+}
+
+Picture MakeGradient(int nWidth, int nHeight) {
+  Picture p{nWidth, nHeight, std::vector<uint8_t>(size_t(nWidth) * nHeight * 4)};
+  for (int y = 0; y < nHeight; ++y)
+    for (int x = 0; x < nWidth; ++x) {
+      uint8_t* q = p.At(x, y);
+      q[0] = uint8_t(x * 255 / std::max(1, nWidth - 1));
+      q[1] = uint8_t(y * 255 / std::max(1, nHeight - 1));
+      q[2] = 128;
+      q[3] = 255;
+    }
+  return p;
+}
+
+namespace {
+
+void PngWrite(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+void PngFlush(png_structp) {}
+
+// The picture's distinct colours in first-seen order, and each pixel's index.
+std::vector<uint32_t> Palette(const Picture& pic, std::vector<uint8_t>& index) {
+  std::map<uint32_t, uint8_t> seen;
+  std::vector<uint32_t> colours;
+  index.resize(size_t(pic.nWidth) * pic.nHeight);
+  for (size_t i = 0; i < index.size(); ++i) {
+    const uint8_t* q = &pic.Rgba[i * 4];
+    const uint32_t c = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
+    auto it = seen.find(c);
+    if (it == seen.end()) {
+      if (colours.size() == 256) throw std::runtime_error("more than 256 colours");
+      it = seen.emplace(c, uint8_t(colours.size())).first;
+      colours.push_back(c);
+    }
+    index[i] = it->second;
+  }
+  return colours;
+}
+
+}  // namespace
+
+Bytes EncodePng(const Picture& pic, PngKind kind, bool bInterlaced) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png encode");
+  png_set_write_fn(png, &out, PngWrite, PngFlush);
+  int nColour = PNG_COLOR_TYPE_RGB, nDepth = 8, nBytes = 3;
+  std::vector<uint8_t> index;
+  std::vector<uint32_t> colours;
+  switch (kind) {
+    case PngKind::Rgb: break;
+    case PngKind::Rgba: nColour = PNG_COLOR_TYPE_RGB_ALPHA; nBytes = 4; break;
+    case PngKind::Grey: nColour = PNG_COLOR_TYPE_GRAY; nBytes = 1; break;
+    case PngKind::Rgb16: nDepth = 16; nBytes = 6; break;
+    case PngKind::Palette:
+    case PngKind::PaletteTrns: nColour = PNG_COLOR_TYPE_PALETTE; nBytes = 1; colours = Palette(pic, index); break;
+  }
+  png_set_IHDR(png, info, pic.nWidth, pic.nHeight, nDepth, nColour,
+               bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!colours.empty()) {
+    std::vector<png_color> pal(colours.size());
+    std::vector<png_byte> trns(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i) {
+      pal[i] = {png_byte(colours[i]), png_byte(colours[i] >> 8), png_byte(colours[i] >> 16)};
+      trns[i] = png_byte(colours[i] >> 24);
+    }
+    png_set_PLTE(png, info, pal.data(), int(pal.size()));
+    if (kind == PngKind::PaletteTrns) png_set_tRNS(png, info, trns.data(), int(trns.size()), nullptr);
+  }
+  png_write_info(png, info);
+  std::vector<uint8_t> rows(size_t(pic.nWidth) * pic.nHeight * nBytes);
+  for (int y = 0; y < pic.nHeight; ++y)
+    for (int x = 0; x < pic.nWidth; ++x) {
+      const uint8_t* q = pic.At(x, y);
+      uint8_t* d = &rows[(size_t(y) * pic.nWidth + x) * nBytes];
+      switch (kind) {
+        case PngKind::Rgb: std::memcpy(d, q, 3); break;
+        case PngKind::Rgba: std::memcpy(d, q, 4); break;
+        case PngKind::Grey: d[0] = q[0]; break;
+        case PngKind::Rgb16: for (int c = 0; c < 3; ++c) { d[c * 2] = q[c]; d[c * 2 + 1] = uint8_t(~q[c]); } break;
+        default: d[0] = index[size_t(y) * pic.nWidth + x]; break;
+      }
+    }
+  std::vector<png_bytep> pointers(pic.nHeight);
+  for (int y = 0; y < pic.nHeight; ++y) pointers[y] = &rows[size_t(y) * pic.nWidth * nBytes];
+  png_write_image(png, pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes EncodeJpeg(const Picture& pic, int nQuality, bool bGrey) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* pOut = nullptr;
+  unsigned long nOut = 0;
+  jpeg_mem_dest(&cinfo, &pOut, &nOut);
+  cinfo.image_width = pic.nWidth;
+  cinfo.image_height = pic.nHeight;
+  cinfo.input_components = bGrey ? 1 : 3;
+  cinfo.in_color_space = bGrey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, nQuality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<uint8_t> row(size_t(pic.nWidth) * 3);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const int y = int(cinfo.next_scanline);
+    for (int x = 0; x < pic.nWidth; ++x) {
+      if (bGrey) row[x] = pic.At(x, y)[0];
+      else std::memcpy(&row[size_t(x) * 3], pic.At(x, y), 3);
+    }
+    JSAMPROW p = row.data();
+    jpeg_write_scanlines(&cinfo, &p, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes out(pOut, pOut + nOut);
+  free(pOut);
+  return out;
+}
+
+namespace {
+
+struct Jp2Sink {
+  Bytes data;
+  size_t pos = 0;
+};
+OPJ_SIZE_T Jp2Write(void* p, OPJ_SIZE_T n, void* user) {
+  auto* s = static_cast<Jp2Sink*>(user);
+  if (s->pos + n > s->data.size()) s->data.resize(s->pos + n);
+  std::memcpy(s->data.data() + s->pos, p, n);
+  s->pos += n;
+  return n;
+}
+OPJ_OFF_T Jp2Skip(OPJ_OFF_T n, void* user) {
+  auto* s = static_cast<Jp2Sink*>(user);
+  s->pos += size_t(n);
+  if (s->pos > s->data.size()) s->data.resize(s->pos);
+  return n;
+}
+OPJ_BOOL Jp2Seek(OPJ_OFF_T n, void* user) {
+  auto* s = static_cast<Jp2Sink*>(user);
+  s->pos = size_t(n);
+  if (s->pos > s->data.size()) s->data.resize(s->pos);
+  return OPJ_TRUE;
+}
+
+}  // namespace
+
+Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
+  opj_cparameters_t params;
+  opj_set_default_encoder_parameters(&params);
+  params.tcp_numlayers = 1;
+  params.tcp_rates[0] = 0;  // lossless
+  params.cp_disto_alloc = 1;
+  params.irreversible = 0;
+  params.numresolution = 1;
+  std::vector<opj_image_cmptparm_t> cp(nComps);
+  for (auto& c : cp) {
+    std::memset(&c, 0, sizeof c);
+    c.dx = c.dy = 1;
+    c.w = pic.nWidth;
+    c.h = pic.nHeight;
+    c.prec = 8;
+  }
+  opj_image_t* image = opj_image_create(nComps, cp.data(), OPJ_CLRSPC_SRGB);
+  image->x1 = pic.nWidth;
+  image->y1 = pic.nHeight;
+  if (nComps == 4) image->comps[3].alpha = 1;
+  for (int i = 0; i < pic.nWidth * pic.nHeight; ++i)
+    for (int c = 0; c < nComps; ++c) image->comps[c].data[i] = pic.Rgba[size_t(i) * 4 + c];
+  opj_codec_t* codec = opj_create_compress(bCodestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+  opj_setup_encoder(codec, &params, image);
+  Jp2Sink sink;
+  opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
+  opj_stream_set_user_data(stream, &sink, nullptr);
+  opj_stream_set_write_function(stream, Jp2Write);
+  opj_stream_set_skip_function(stream, Jp2Skip);
+  opj_stream_set_seek_function(stream, Jp2Seek);
+  const bool ok = opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+                  opj_end_compress(codec, stream);
+  opj_stream_destroy(stream);
+  opj_destroy_codec(codec);
+  opj_image_destroy(image);
+  if (!ok) throw std::runtime_error("jp2 encode");
+  return sink.data;
+}
+
+namespace {
+
+void Put16(Bytes& b, int v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+
+Bytes TgaHeader(const Picture& pic, int nType, int nBits, bool bTopDown) {
+  Bytes b = {0, 0, uint8_t(nType), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Put16(b, pic.nWidth);
+  Put16(b, pic.nHeight);
+  b.push_back(uint8_t(nBits));
+  b.push_back(uint8_t((nBits == 32 ? 8 : 0) | (bTopDown ? 0x20 : 0)));
+  return b;
+}
+
+}  // namespace
+
+Bytes EncodeTga(const Picture& pic, int nBits, bool bTopDown) {
+  Bytes b = TgaHeader(pic, 2, nBits, bTopDown);
+  for (int r = 0; r < pic.nHeight; ++r) {
+    const int y = bTopDown ? r : pic.nHeight - 1 - r;
+    for (int x = 0; x < pic.nWidth; ++x) {
+      const uint8_t* q = pic.At(x, y);
+      b.insert(b.end(), {q[2], q[1], q[0]});
+      if (nBits == 32) b.push_back(q[3]);
+    }
+  }
+  return b;
+}
+
+Bytes EncodeTgaRle(const Picture& pic) {
+  Bytes b = TgaHeader(pic, 10, 32, true);
+  for (int y = 0; y < pic.nHeight; ++y) {
+    int x = 0;
+    while (x < pic.nWidth) {
+      int run = 1;
+      while (x + run < pic.nWidth && run < 128 && std::memcmp(pic.At(x, y), pic.At(x + run, y), 4) == 0) ++run;
+      const uint8_t* q = pic.At(x, y);
+      if (run > 1) {
+        b.insert(b.end(), {uint8_t(0x80 | (run - 1)), q[2], q[1], q[0], q[3]});
+      } else {
+        b.insert(b.end(), {uint8_t(0), q[2], q[1], q[0], q[3]});
+      }
+      x += run;
+    }
+  }
+  return b;
+}
+
+Bytes EncodePcx(const Picture& pic) {
+  std::vector<uint8_t> index;
+  std::vector<uint32_t> colours = Palette(pic, index);
+  const int nPitch = (pic.nWidth + 1) & ~1;
+  Bytes b(128, 0);
+  b[0] = 10;  // manufacturer
+  b[1] = 5;   // version
+  b[2] = 1;   // run-length
+  b[3] = 8;   // bits per pixel per plane
+  b[8] = uint8_t(pic.nWidth - 1);
+  b[9] = uint8_t((pic.nWidth - 1) >> 8);
+  b[10] = uint8_t(pic.nHeight - 1);
+  b[11] = uint8_t((pic.nHeight - 1) >> 8);
+  b[12] = 72;
+  b[14] = 72;
+  b[65] = 1;  // planes
+  b[66] = uint8_t(nPitch);
+  b[67] = uint8_t(nPitch >> 8);
+  b[68] = 1;
+  for (int y = 0; y < pic.nHeight; ++y) {
+    std::vector<uint8_t> line(nPitch, 0);
+    std::memcpy(line.data(), &index[size_t(y) * pic.nWidth], pic.nWidth);
+    int x = 0;
+    while (x < nPitch) {
+      int run = 1;
+      while (x + run < nPitch && run < 63 && line[x + run] == line[x]) ++run;
+      if (run > 1 || line[x] >= 0xC0) b.push_back(uint8_t(0xC0 | run));
+      b.push_back(line[x]);
+      x += run;
+    }
+  }
+  b.push_back(12);
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = i < int(colours.size()) ? colours[i] : 0;
+    b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+  }
+  return b;
+}
+
+void PatchPngSize(Bytes& png, uint32_t nWidth, uint32_t nHeight) {
+  // signature (8), length (4), "IHDR" at 12, data at 16, checksum at 29
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = uint8_t(nWidth >> (24 - 8 * i));
+    png[20 + i] = uint8_t(nHeight >> (24 - 8 * i));
+  }
+  const uint32_t crc = uint32_t(crc32(crc32(0, nullptr, 0), &png[12], 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+}
+
+bool WriteFile(const std::string& sPath, const Bytes& data) {
+  FILE* f = std::fopen(sPath.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+ScratchDir::ScratchDir()
+    : path(std::filesystem::temp_directory_path() / ("vendaro-img-" + std::to_string(std::random_device{}()))) {
+  std::filesystem::create_directories(path);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::string ScratchDir::File(const std::string& sRelative, const Bytes& data) const {
+  const std::filesystem::path p = path / sRelative;
+  std::filesystem::create_directories(p.parent_path());
+  if (!WriteFile(p.string(), data)) throw std::runtime_error("cannot write " + p.string());
+  return p.string();
+}
+
+}  // namespace testimg
