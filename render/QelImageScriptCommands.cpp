@@ -1,0 +1,495 @@
+// The commands of the image scripts. Each reads its parameters from the current line; one that
+// fails leaves the canvas as it was (or as far as it got) and the script goes on.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "QelImageRGBA32.h"
+#include "QelImageScript.h"
+
+namespace {
+
+bool InRange(const RGBQUAD& c, int lr, int lg, int lb, int hr, int hg, int hb) {
+  return c.rgbRed >= lr && c.rgbRed <= hr && c.rgbGreen >= lg && c.rgbGreen <= hg &&
+         c.rgbBlue >= lb && c.rgbBlue <= hb;
+}
+
+BYTE Mix(int s, int d, int a) { return BYTE(s * a / 255 + d * (255 - a) / 255); }
+
+}  // namespace
+
+// ---- canvas ----
+
+bool CQelImageScript::CmdStartSize() {
+  int w, h;
+  if (!ReadInt(&w) || !ReadInt(&h) || w < 0 || h < 0) return false;
+  return m_pImage->Create(DWORD(w), DWORD(h), DWORD(m_nBitDepth), DWORD(m_nImageType));
+}
+
+bool CQelImageScript::CmdStartImage() {
+  std::string sName;
+  CQelKitImage src;
+  if (!ReadToken(&sName) || !ReadSource(sName, true, &src) || !src.IsValid()) return false;
+  *m_pImage = std::move(src);
+  return true;
+}
+
+// ---- drawing sources ----
+
+bool CQelImageScript::ReadDrawTail(const CQelKitImage& src, bool* pCopyAlpha, RECT* pSrcRect) {
+  *pSrcRect = RECT{0, 0, LONG(src.GetWidth()) - 1, LONG(src.GetHeight()) - 1};
+  ReadBool(pCopyAlpha);
+  ReadRect(pSrcRect, pSrcRect->right, pSrcRect->bottom);
+  return true;
+}
+
+void CQelImageScript::DrawSource(const CQelKitImage& src, const CQelKitImage* pMask, LONG x, LONG y,
+                                 const RECT& r, bool bCopyAlpha, bool bAlphaMax, bool bAlphaBlend,
+                                 const Colour* pTrans) {
+  const LONG sw = r.right - r.left + 1, sh = r.bottom - r.top + 1;
+  if (sw <= 0 || sh <= 0) return;
+  const LONG xr = std::min(x + sw - 1, Width() - 1);
+  const LONG yb = std::min(y + sh - 1, Height() - 1);
+  const LONG nSrcH = LONG(src.GetHeight());
+  const CQelKitImage& alphaSrc = pMask ? *pMask : src;
+  const bool bSrcAlpha = alphaSrc.AlphaIsValid();
+  const bool bCopy = bCopyAlpha && bSrcAlpha && m_pImage->AlphaIsValid();
+  for (LONG dy = std::max<LONG>(y, 0); dy <= yb; ++dy) {
+    // Rows are anchored at the bottom: row yb takes the source row (height - 1 - top), counted
+    // from the top, and each row above the one above it.
+    const LONG sy = nSrcH - 1 - r.top - (yb - dy);
+    if (sy < 0 || sy >= nSrcH) continue;
+    const LONG kitSy = nSrcH - 1 - sy, kitDy = Height() - 1 - dy;
+    for (LONG dx = std::max<LONG>(x, 0); dx <= xr; ++dx) {
+      const LONG sx = dx - x + r.left;
+      const RGBQUAD s = src.GetPixelColor(sx, kitSy);
+      const int a = alphaSrc.AlphaGet(sx, kitSy);
+      const bool bSkip = pTrans && Matches(s, *pTrans);
+      if (bCopy) {
+        if (!bAlphaMax || a > m_pImage->AlphaGet(dx, kitDy)) m_pImage->AlphaSet(dx, kitDy, BYTE(a));
+        if (bSkip) continue;
+        RGBQUAD c = s;
+        if (bAlphaBlend) {
+          const RGBQUAD d = m_pImage->GetPixelColor(dx, kitDy);
+          c.rgbRed = Mix(s.rgbRed, d.rgbRed, a);
+          c.rgbGreen = Mix(s.rgbGreen, d.rgbGreen, a);
+          c.rgbBlue = Mix(s.rgbBlue, d.rgbBlue, a);
+        }
+        m_pImage->SetPixelColor(dx, kitDy, c);
+      } else if (bSkip) {
+        continue;
+      } else if (bSrcAlpha) {
+        const RGBQUAD d = m_pImage->GetPixelColor(dx, kitDy);
+        RGBQUAD c = d;
+        c.rgbRed = Mix(s.rgbRed, d.rgbRed, a);
+        c.rgbGreen = Mix(s.rgbGreen, d.rgbGreen, a);
+        c.rgbBlue = Mix(s.rgbBlue, d.rgbBlue, a);
+        m_pImage->SetPixelColor(dx, kitDy, c);
+      } else {
+        m_pImage->SetPixelColor(dx, kitDy, s);
+      }
+    }
+  }
+}
+
+bool CQelImageScript::CmdDraw() {
+  std::string sName;
+  int x, y;
+  CQelKitImage src;
+  if (!ReadToken(&sName) || !ReadInt(&x) || !ReadInt(&y) || x >= Width() || y >= Height() ||
+      !ReadSource(sName, true, &src))
+    return false;
+  bool bCopyAlpha = false, bAlphaMax = false, bAlphaBlend = false;
+  ReadBool(&bCopyAlpha);
+  ReadBool(&bAlphaMax);
+  ReadBool(&bAlphaBlend);
+  RECT r{0, 0, LONG(src.GetWidth()) - 1, LONG(src.GetHeight()) - 1};
+  ReadRect(&r, r.right, r.bottom);
+  DrawSource(src, nullptr, x, y, r, bCopyAlpha, bAlphaMax, bAlphaBlend, nullptr);
+  return true;
+}
+
+bool CQelImageScript::CmdDrawTrans() {
+  std::string sName;
+  int x, y;
+  Colour trans;
+  CQelKitImage src;
+  if (!ReadToken(&sName) || !ReadInt(&x) || !ReadInt(&y) || !ReadColour(&trans) || x >= Width() ||
+      y >= Height() || !ReadSource(sName, false, &src))
+    return false;
+  bool bCopyAlpha = false;
+  RECT r;
+  ReadDrawTail(src, &bCopyAlpha, &r);
+  DrawSource(src, nullptr, x, y, r, bCopyAlpha, false, false, &trans);
+  return true;
+}
+
+bool CQelImageScript::CmdDrawAltMask() {
+  std::string sColour, sMask;
+  int x, y;
+  CQelKitImage src, mask;
+  if (!ReadToken(&sColour) || !ReadToken(&sMask) || !ReadInt(&x) || !ReadInt(&y) || x >= Width() ||
+      y >= Height() || !ReadSource(sColour, false, &src) || !ReadSource(sMask, false, &mask) ||
+      src.GetWidth() != mask.GetWidth() || src.GetHeight() != mask.GetHeight())
+    return false;
+  bool bCopyAlpha = false;
+  RECT r;
+  ReadDrawTail(src, &bCopyAlpha, &r);
+  DrawSource(src, &mask, x, y, r, bCopyAlpha, false, false, nullptr);
+  return true;
+}
+
+// ---- colours ----
+
+bool CQelImageScript::CmdFill() {
+  Colour c;
+  if (!ReadColour(&c)) return false;
+  RECT r = CanvasRect();
+  ReadCanvasRect(&r);
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) Set(x, y, Quad(c));
+  return true;
+}
+
+bool CQelImageScript::SetIfColor(bool bMatch, bool bEdgeOnly) {
+  Colour from, to;
+  if (!ReadColour(&from) || !ReadColour(&to)) return false;
+  for (LONG y = 0; y < Height(); ++y)
+    for (LONG x = 0; x < Width(); ++x) {
+      if (bEdgeOnly && x > 0 && y > 0 && x < Width() - 1 && y < Height() - 1) continue;
+      if (Matches(Get(x, y), from) == bMatch) Set(x, y, Quad(to));
+    }
+  return true;
+}
+
+bool CQelImageScript::CmdSetIfColor() { return SetIfColor(true, false); }
+bool CQelImageScript::CmdSetIfNotColor() { return SetIfColor(false, false); }
+bool CQelImageScript::CmdSetIfColorAndOnEdge() { return SetIfColor(true, true); }
+
+bool CQelImageScript::CmdSetIfColorAndNearColor() {
+  Colour a, b, c;
+  if (!ReadColour(&a) || !ReadColour(&b) || !ReadColour(&c) || Width() < 3 || Height() < 3)
+    return false;
+  // In place, kit rows from the bottom up, so pixels set to c can act as b later in the pass.
+  for (LONG ky = 1; ky < Height() - 1; ++ky)
+    for (LONG x = 1; x < Width() - 1; ++x) {
+      if (!Matches(m_pImage->GetPixelColor(x, ky), b)) continue;
+      for (LONG j = -1; j <= 1; ++j)
+        for (LONG i = -1; i <= 1; ++i)
+          if ((i || j) && Matches(m_pImage->GetPixelColor(x + i, ky + j), a))
+            m_pImage->SetPixelColor(x + i, ky + j, Quad(c));
+    }
+  return true;
+}
+
+bool CQelImageScript::CmdRecolorRange() {
+  Colour toLow, toHigh, fromLow{0, 0, 0}, fromHigh{255, 255, 255};
+  if (!ReadColour(&toLow) || !ReadColour(&toHigh)) return false;
+  ReadColour(&fromLow);
+  ReadColour(&fromHigh);
+  RECT r = CanvasRect();
+  ReadCanvasRect(&r);
+  auto Map = [](int v, int fl, int fh, int tl, int th) {
+    if (fl == fh) return BYTE(tl);
+    const double d = tl + double(v - fl) * (th - tl) / (fh - fl);
+    return BYTE(int64_t(d) & 0xFF);
+  };
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) {
+      RGBQUAD p = Get(x, y);
+      if (!InRange(p, fromLow.r, fromLow.g, fromLow.b, fromHigh.r, fromHigh.g, fromHigh.b)) continue;
+      p.rgbRed = Map(p.rgbRed, fromLow.r, fromHigh.r, toLow.r, toHigh.r);
+      p.rgbGreen = Map(p.rgbGreen, fromLow.g, fromHigh.g, toLow.g, toHigh.g);
+      p.rgbBlue = Map(p.rgbBlue, fromLow.b, fromHigh.b, toLow.b, toHigh.b);
+      Set(x, y, p);
+    }
+  return true;
+}
+
+bool CQelImageScript::CmdGrayscale() {
+  RECT r = CanvasRect();
+  Colour w{255, 255, 255};
+  int nAdd = 0, nMul = 1, nDiv = 1, nOffset = 0;
+  ReadCanvasRect(&r);
+  ReadColour(&w);
+  ReadInt(&nAdd);
+  ReadInt(&nMul);
+  ReadInt(&nDiv);
+  ReadInt(&nOffset);
+  const uint32_t nWeights = uint32_t(w.r + w.g + w.b);
+  if (nWeights == 0) return false;
+  const uint32_t nD = nDiv == 0 ? 1u : uint32_t(nDiv);
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) {
+      RGBQUAD p = Get(x, y);
+      uint32_t g = (p.rgbRed * uint32_t(w.r) + p.rgbGreen * uint32_t(w.g) + p.rgbBlue * uint32_t(w.b)) / nWeights;
+      g = (g + uint32_t(nAdd)) * uint32_t(nMul) / nD + uint32_t(nOffset);
+      p.rgbRed = p.rgbGreen = p.rgbBlue = BYTE(std::min(g, 255u));
+      Set(x, y, p);
+    }
+  return true;
+}
+
+// ---- geometry ----
+
+bool CQelImageScript::CmdRotateLeft() { return m_pImage->RotateLeft(); }
+bool CQelImageScript::CmdRotateRight() { return m_pImage->RotateRight(); }
+bool CQelImageScript::CmdRotate180() { return m_pImage->Rotate180(); }
+bool CQelImageScript::CmdFlip() { return m_pImage->Flip(); }
+bool CQelImageScript::CmdMirror() { return m_pImage->Mirror(); }
+
+bool CQelImageScript::CmdFlipInRegion() {
+  RECT r;
+  if (!ReadCanvasRect(&r)) return false;
+  for (LONG t = r.top, b = r.bottom; t < b; ++t, --b)
+    for (LONG x = r.left; x <= r.right; ++x) {
+      const RGBQUAD c = Get(x, t);
+      Set(x, t, Get(x, b));
+      Set(x, b, c);
+    }
+  return true;
+}
+
+bool CQelImageScript::CmdMirrorInRegion() {
+  RECT r;
+  if (!ReadCanvasRect(&r)) return false;
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG l = r.left, rr = r.right; l < rr; ++l, --rr) {
+      const RGBQUAD c = Get(l, y);
+      Set(l, y, Get(rr, y));
+      Set(rr, y, c);
+    }
+  return true;
+}
+
+bool CQelImageScript::ResampleTo(int64_t nWidth, int64_t nHeight) {
+  int nInterpolation = IM_BILINEAR, nOverflow = OM_TRANSPARENT;
+  bool bNoAveraging = true;
+  ReadInterpolation(&nInterpolation);
+  ReadOverflow(&nOverflow);
+  ReadBool(&bNoAveraging);
+  if (nWidth <= 0 || nHeight <= 0 || !CQelKitImage::SizeFits(uint64_t(nWidth), uint64_t(nHeight)))
+    return false;
+  return m_pImage->Resample2(LONG(nWidth), LONG(nHeight), nInterpolation, nOverflow, bNoAveraging);
+}
+
+bool CQelImageScript::CmdResample() {
+  int w, h;
+  if (!ReadInt(&w) || !ReadInt(&h)) return false;
+  return ResampleTo(w, h);
+}
+
+bool CQelImageScript::CmdResamplePercent() {
+  int x, y;
+  if (!ReadInt(&x) || !ReadInt(&y)) return false;
+  return ResampleTo(int64_t(Width()) * x / 1000, int64_t(Height()) * y / 1000);
+}
+
+bool CQelImageScript::CmdTranslate() {
+  int dx, dy, nFillAlpha = 0;
+  if (!ReadInt(&dx) || !ReadInt(&dy)) return false;
+  RECT r = CanvasRect();
+  Colour fill;
+  ReadCanvasRect(&r);
+  const bool bFillColour = ReadColour(&fill);
+  const bool bFillAlpha = ReadInt(&nFillAlpha);
+  const CQelKitImage copy(*m_pImage);
+  const bool bAlpha = m_pImage->AlphaIsValid();
+  const LONG w = Width(), h = Height();
+  auto Kit = [h](LONG y) { return h - 1 - y; };
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) {
+      const int64_t tx = int64_t(x) + dx, ty = int64_t(y) + dy;
+      if (tx >= 0 && ty >= 0 && tx < w && ty < h) {
+        m_pImage->SetPixelColor(LONG(tx), Kit(LONG(ty)), copy.GetPixelColor(x, Kit(y)));
+        if (bAlpha) m_pImage->AlphaSet(LONG(tx), Kit(LONG(ty)), copy.AlphaGet(x, Kit(y)));
+        continue;
+      }
+      // Off the canvas: the place one wrap around it reaches gets the fill (for a move of the
+      // whole canvas, exactly the uncovered pixels). Places still outside are ignored.
+      const int64_t wx = tx >= w ? tx - w : tx < 0 ? tx + w : tx;
+      const int64_t wy = ty >= h ? ty - h : ty < 0 ? ty + h : ty;
+      if (wx < 0 || wy < 0 || wx >= w || wy >= h) continue;
+      if (bFillColour) Set(LONG(wx), LONG(wy), Quad(fill));
+      if (bFillAlpha) m_pImage->AlphaSet(LONG(wx), Kit(LONG(wy)), BYTE(nFillAlpha & 0xFF));
+    }
+  return true;
+}
+
+bool CQelImageScript::CmdRotate() {
+  int nAngle;
+  if (!ReadInt(&nAngle)) return false;
+  int nInterpolation = IM_BILINEAR, nOverflow = OM_TRANSPARENT;
+  Colour fill{0, 0, 0};
+  bool bOptimise = true, bKeepSize = true;
+  ReadInterpolation(&nInterpolation);
+  ReadOverflow(&nOverflow);
+  ReadColour(&fill);
+  ReadBool(&bOptimise);
+  ReadBool(&bKeepSize);
+  const RGBQUAD q = Quad(fill);
+  return m_pImage->Rotate2(float(nAngle / 1000.0), nInterpolation, nOverflow, &q, bOptimise, bKeepSize);
+}
+
+// ---- alpha ----
+
+bool CQelImageScript::CmdCreateMask() { return m_pImage->AlphaCreate(); }
+
+bool CQelImageScript::CmdFillMask() {
+  int a;
+  if (!ReadByte(&a) || !m_pImage->AlphaIsValid()) return false;
+  RECT r = CanvasRect();
+  ReadCanvasRect(&r);
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) m_pImage->AlphaSet(x, Height() - 1 - y, BYTE(a));
+  return true;
+}
+
+bool CQelImageScript::CmdSetMaskIfColor() {
+  int a;
+  Colour low;
+  if (!ReadByte(&a) || !ReadColour(&low) || !m_pImage->AlphaIsValid()) return false;
+  Colour high = low;
+  ReadColour(&high);
+  RECT r = CanvasRect();
+  ReadCanvasRect(&r);
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x)
+      if (InRange(Get(x, y), low.r, low.g, low.b, high.r, high.g, high.b))
+        m_pImage->AlphaSet(x, Height() - 1 - y, BYTE(a));
+  return true;
+}
+
+bool CQelImageScript::CmdComputeMaskFromColor() {
+  int k[9];
+  Colour low;
+  for (int& v : k)
+    if (!ReadInt(&v)) return false;
+  if (!ReadColour(&low) || k[6] == 0 || k[7] == 0 || k[8] == 0 || !m_pImage->AlphaIsValid())
+    return false;
+  Colour high = low;
+  ReadColour(&high);
+  RECT r = CanvasRect();
+  ReadCanvasRect(&r);
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) {
+      const RGBQUAD p = Get(x, y);
+      if (!InRange(p, low.r, low.g, low.b, high.r, high.g, high.b)) continue;
+      const int64_t v = ((int64_t(p.rgbRed) * k[0] + k[3]) / k[6] + (int64_t(p.rgbGreen) * k[1] + k[4]) / k[7] +
+                         (int64_t(p.rgbBlue) * k[2] + k[5]) / k[8]) / 3;
+      m_pImage->AlphaSet(x, Height() - 1 - y, BYTE(std::clamp<int64_t>(v, 0, 255)));
+    }
+  return true;
+}
+
+// ---- filters ----
+
+bool CQelImageScript::CmdFilter3() {
+  int v[11] = {1, 1, 1, 1, 8, 1, 1, 1, 1, 16, 0};
+  for (int& n : v) ReadInt(&n);
+  LONG kernel[9];
+  std::copy(v, v + 9, kernel);
+  return m_pImage->Filter(kernel, 3, v[9], v[10]);
+}
+
+bool CQelImageScript::CmdLight() {
+  int nBrightness, nContrast = 0;
+  if (!ReadInt(&nBrightness)) return false;
+  ReadInt(&nContrast);
+  if (nBrightness < -255 || nBrightness > 255 || nContrast < -100 || nContrast > 100) return false;
+  return m_pImage->Light(nBrightness, nContrast);
+}
+
+bool CQelImageScript::CmdGamma() {
+  int nValue;
+  if (!ReadInt(&nValue)) return false;
+  const double g = nValue / 1000.0;
+  if (g < 0.1 || g > 5.0) return false;
+  return m_pImage->Gamma(float(g));
+}
+
+// ---- effects through a 32-bit buffer ----
+
+namespace {
+
+// The rectangle's pixels (kit rows; alpha 255 without an alpha plane) into a buffer of the
+// canvas size, and back (colour, and alpha where the canvas has it).
+void ToBuffer(const CQelKitImage& img, const RECT& r, CQelImageRGBA32Generic* pBuf) {
+  uint32_t* p = pBuf->GetPixels32();
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) {
+      const RGBQUAD c = img.GetPixelColor(x, y);
+      const uint32_t a = img.AlphaIsValid() ? c.rgbReserved : 255u;
+      p[size_t(y) * size_t(pBuf->GetPitch()) + size_t(x)] =
+          (a << 24) | (uint32_t(c.rgbRed) << 16) | (uint32_t(c.rgbGreen) << 8) | c.rgbBlue;
+    }
+}
+
+void FromBuffer(const CQelImageRGBA32Generic& buf, const RECT& r, CQelKitImage* pImg) {
+  const uint32_t* p = buf.GetPixels32();
+  for (LONG y = r.top; y <= r.bottom; ++y)
+    for (LONG x = r.left; x <= r.right; ++x) {
+      const uint32_t v = p[size_t(y) * size_t(buf.GetPitch()) + size_t(x)];
+      pImg->SetPixelColor(x, y, RGBQUAD{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), 0});
+      pImg->AlphaSet(x, y, BYTE(v >> 24));
+    }
+}
+
+uint32_t PackRGB(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
+
+}  // namespace
+
+bool CQelImageScript::CmdOutline() {
+  int nWidth = 5500, nOpacity = 255, nGamma = 2200, nPasses = 4;
+  Colour c{255, 255, 255}, key{255, 255, 255};
+  bool bAlphaMode = true, bNoComposite = false;
+  // The rectangle's top and bottom count from the canvas's bottom (kit rows).
+  RECT r = CanvasRect();
+  ReadInt(&nWidth);
+  ReadColour(&c);
+  ReadByte(&nOpacity);
+  ReadColour(&key);
+  ReadBool(&bAlphaMode);
+  ReadBool(&bNoComposite);
+  ReadCanvasRect(&r);
+  ReadInt(&nGamma);
+  ReadInt(&nPasses);
+  if (nWidth < 500 || r.left > r.right || r.top > r.bottom) return false;
+  if (!m_pImage->AlphaIsValid()) bAlphaMode = false;
+  if (nPasses < 1) nPasses = 4;
+  CQelImageRGBA32Generic buf(Width(), Height());
+  if (!buf.HasBuffer()) return false;
+  ToBuffer(*m_pImage, r, &buf);
+  const uint32_t nColour = (uint32_t(nOpacity) << 24) | PackRGB(c.r, c.g, c.b);
+  if (!buf.OutlineImage32(&buf, nWidth / 1000.0f, nColour, PackRGB(key.r, key.g, key.b), bAlphaMode,
+                          nPasses, nGamma > 0 ? nGamma / 1000.0f : 2.2f, bNoComposite, &r))
+    return false;
+  FromBuffer(buf, r, m_pImage);
+  return true;
+}
+
+bool CQelImageScript::CmdMakeTransparent() {
+  Colour key{255, 255, 255};
+  int nValue = 255;
+  RECT r = CanvasRect();  // top and bottom count from the canvas's bottom
+  ReadColour(&key);
+  ReadInt(&nValue);
+  ReadCanvasRect(&r);
+  if (!m_pImage->AlphaCreate()) return false;
+  if (r.left > r.right || r.top > r.bottom) return true;
+  CQelImageRGBA32Generic buf(Width(), Height());
+  if (!buf.HasBuffer()) return false;
+  ToBuffer(*m_pImage, r, &buf);
+  // The operation reads its key with red in the low byte; packed so, the script's red is
+  // compared with the pixels' red.
+  const uint32_t nKey = PackRGB(key.b, key.g, key.r);
+  if (!buf.MakeTransparent32(nullptr, nKey, nValue, &r, &r)) return false;
+  FromBuffer(buf, r, m_pImage);
+  return true;
+}
+
+// ---- text ----
+
+// Text needs the text system, which is not part of this build yet: every text command fails,
+// which the scripts treat like any failed command.
+bool CQelImageScript::CmdText() { return false; }
