@@ -30,3 +30,18 @@ static void BM_InfoLoad1MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_InfoLoad1MB)->ArgName("xml")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same amount as one entry of many keys (0) or as many sections of one pair each (1):
+// loading stays linear in the size.
+static void BM_InfoLoadWide(benchmark::State& state) {
+  std::string text = state.range(0) ? "" : "[table]\n";
+  for (int i = 0; text.size() < (1u << 20); ++i)
+    text += state.range(0) ? "[section" + std::to_string(i) + "]\nkey=value\n"
+                           : "key" + std::to_string(i) + "=value\n";
+  for (auto _ : state) {
+    CQelInfo info;
+    benchmark::DoNotOptimize(info.LoadFromMemory(text.data(), text.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_InfoLoadWide)->ArgName("sections")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

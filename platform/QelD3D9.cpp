@@ -38,6 +38,8 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
   return r;
 }
 
+D3DDISPLAYMODE g_desktopOverride = {};  // a width of 0: none
+
 bool IsDummyDriver() {
   const char* pDriver = SDL_GetCurrentVideoDriver();
   return pDriver && std::strcmp(pDriver, "dummy") == 0;
@@ -86,6 +88,10 @@ UINT IDirect3D9::GetAdapterCount() {
 
 HRESULT IDirect3D9::GetAdapterDisplayMode(UINT nAdapter, D3DDISPLAYMODE* pMode) {
   if (!pMode || nAdapter >= GetAdapterCount()) return D3DERR_INVALIDCALL;
+  if (g_desktopOverride.Width > 0) {
+    *pMode = g_desktopOverride;
+    return S_OK;
+  }
   SDL_DisplayMode mode;
   if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(int(nAdapter), &mode) == 0) {
     pMode->Width = UINT(mode.w);
@@ -719,6 +725,9 @@ struct CQelD3DTestAccess {
 };
 
 namespace QelD3DTest {
+void SetDesktopMode(UINT nWidth, UINT nHeight, UINT nRefreshRate) {
+  g_desktopOverride = D3DDISPLAYMODE{nWidth, nHeight, nRefreshRate, D3DFMT_X8R8G8B8};
+}
 void KeepPresentedFrames(IDirect3DDevice9* pDevice, bool bKeep) {
   CQelD3DTestAccess::KeepPresentedFrames(pDevice, bKeep);
 }

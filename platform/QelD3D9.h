@@ -307,5 +307,8 @@ bool ReadTexture(IDirect3DTexture9* pTexture, std::vector<uint32_t>* pPixels, in
 bool ReadBackBuffer(IDirect3DDevice9* pDevice, std::vector<uint32_t>* pPixels, int* pWidth, int* pHeight);
 bool ReadLastPresented(IDirect3DDevice9* pDevice, std::vector<uint32_t>* pPixels, int* pWidth, int* pHeight);
 bool IsSoftwareRenderer(IDirect3DDevice9* pDevice);
+// Makes every adapter report this desktop mode (a width of 0 restores the real one), so code that
+// picks modes from the desktop size can be tried on any size headless.
+void SetDesktopMode(UINT nWidth, UINT nHeight, UINT nRefreshRate);
 bool IsWindowed(IDirect3DDevice9* pDevice);
 }  // namespace QelD3DTest

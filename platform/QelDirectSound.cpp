@@ -141,8 +141,8 @@ class CQelSoundCore : public std::enable_shared_from_this<CQelSoundCore> {
     nRate = kOutputRate;
     eSink = ESink::kSdl;
     char* pName = nullptr;
-    SDL_AudioSpec spec;
-    if (SDL_GetDefaultAudioInfo(&pName, &spec, 0) == 0 && pName) {
+    SDL_AudioSpec audioSpec;
+    if (SDL_GetDefaultAudioInfo(&pName, &audioSpec, 0) == 0 && pName) {
       deviceName = pName;
       SDL_free(pName);
     } else if (SDL_GetNumAudioDevices(0) > 0 && SDL_GetAudioDeviceName(0, 0)) {

@@ -59,15 +59,15 @@ HRESULT QelConvertWaveToPcm16(const BYTE* pFmtChunk, DWORD nFmtBytes, const BYTE
   if (!pRw) {
     return DSERR_GENERIC;
   }
-  SDL_AudioSpec spec = {};
+  SDL_AudioSpec audioSpec = {};
   SdlWaveBuffer wave;
   Uint32 nWaveBytes = 0;
-  if (!SDL_LoadWAV_RW(pRw, 1, &spec, &wave.p, &nWaveBytes) || nWaveBytes == 0 || spec.channels == 0 ||
-      spec.freq <= 0) {
+  if (!SDL_LoadWAV_RW(pRw, 1, &audioSpec, &wave.p, &nWaveBytes) || nWaveBytes == 0 || audioSpec.channels == 0 ||
+      audioSpec.freq <= 0) {
     return DSERR_BADFORMAT;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, spec.channels, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, audioSpec.format, audioSpec.channels, audioSpec.freq, AUDIO_S16LSB, audioSpec.channels, audioSpec.freq) < 0) {
     return DSERR_BADFORMAT;
   }
   try {
@@ -87,8 +87,8 @@ HRESULT QelConvertWaveToPcm16(const BYTE* pFmtChunk, DWORD nFmtBytes, const BYTE
   } catch (const std::bad_alloc&) {
     return DSERR_OUTOFMEMORY;
   }
-  WORD nBlock = static_cast<WORD>(spec.channels * 2);
-  *pPcmFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, spec.channels, static_cast<DWORD>(spec.freq),
-                             static_cast<DWORD>(spec.freq) * nBlock, nBlock, 16, 0};
+  WORD nBlock = static_cast<WORD>(audioSpec.channels * 2);
+  *pPcmFormat = WAVEFORMATEX{WAVE_FORMAT_PCM, audioSpec.channels, static_cast<DWORD>(audioSpec.freq),
+                             static_cast<DWORD>(audioSpec.freq) * nBlock, nBlock, 16, 0};
   return DS_OK;
 }

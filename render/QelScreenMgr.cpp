@@ -97,8 +97,8 @@ bool CQelScreenMgr::ComputeScreenLayout(int W, int H, int OW, int OH, int BW, in
     return true;
   }
   // The region of the border image that may be shown.
-  const int n = F ? F->right - F->left + 1 : W;
-  const int h = F ? F->bottom - F->top + 1 : H;
+  int n = F ? F->right - F->left + 1 : W;
+  int h = F ? F->bottom - F->top + 1 : H;
   if (BW < 1) BW = n;
   if (BH < 1) BH = h;
   if (!(W <= n && n <= BW && H <= h && h <= BH)) return false;
@@ -114,7 +114,8 @@ bool CQelScreenMgr::ComputeScreenLayout(int W, int H, int OW, int OH, int BW, in
     b = t + h - 1;
   }
   if (!G) {
-    // Trim what the output cannot show anyway.
+    // Trim what the output cannot show anyway. The trimmed region is the one laid out below:
+    // sizing the target by the untrimmed region would put the game off its centre.
     const int cx = OW < W ? n - W : n - OW;
     if (cx > 0) {
       l += cx / 2;
@@ -125,6 +126,8 @@ bool CQelScreenMgr::ComputeScreenLayout(int W, int H, int OW, int OH, int BW, in
       t += cy / 2;
       b -= cy - cy / 2;
     }
+    n = r - l + 1;
+    h = b - t + 1;
   }
   if (G) {
     if (!(l <= G->left && G->right <= r && t <= G->top && G->bottom <= b)) return false;

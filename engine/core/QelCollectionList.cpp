@@ -128,8 +128,13 @@ bool CQelCollectionList::RemoveAllOf(CQelCollection* pOther) {
 }
 
 int32_t CQelCollectionList::RemoveCount(const CQelObject* pObject, int32_t nTimes) {
+  if (!pObject) return 0;
+  // Keep the object alive across the look-ups: the list may hold its last references.
+  CQelObject* pHeld = const_cast<CQelObject*>(pObject);
+  pHeld->AddRef();
   int32_t n = 0;
   while (n < nTimes && Remove(pObject)) ++n;
+  pHeld->Release();
   return n;
 }
 

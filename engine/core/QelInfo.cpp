@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "QelDiskName.h"
@@ -67,6 +68,20 @@ std::unique_ptr<XMLDocument> NewDocument() {
 }
 
 bool IsNonEmpty(const char* p) { return p && *p; }
+
+// The form under which types and keys match (as CompareTrimmed ignoring case): up to the first
+// terminator, bytes whose signed value is at most 32 cut from both ends, ASCII lower case.
+std::string MatchForm(const char* p, size_t n) {
+  const void* nul = std::memchr(p, 0, n);
+  if (nul) n = static_cast<size_t>(static_cast<const char*>(nul) - p);
+  size_t begin = 0, end = n;
+  while (begin < end && static_cast<signed char>(p[begin]) <= 32) ++begin;
+  while (end > begin && static_cast<signed char>(p[end - 1]) <= 32) --end;
+  std::string out(p + begin, end - begin);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
 
 // A decimal number above 0 in an alias attribute, else 0.
 long AliasNumber(const char* p) {
@@ -155,10 +170,12 @@ void CQelInfo::Logf(const char* pFormat, ...) const {
 }
 
 CQelInfoSection* CQelInfo::FindOrAddSection(const char* pType, size_t nType) {
-  std::string type(pType, nType);
-  if (CQelInfoSection* section = FindSection(type.c_str())) return section;
+  std::string form = MatchForm(pType, nType);
+  auto found = m_SectionIndex.find(form);
+  if (found != m_SectionIndex.end()) return found->second;
   CQelInfoSection* section = new CQelInfoSection(pType, nType);
   m_Sections.AddTail(section);
+  m_SectionIndex.emplace(std::move(form), section);
   return section;
 }
 
@@ -264,11 +281,14 @@ bool CQelInfo::ReadSource(const char* pName, CQelRez* pRez, HMODULE hModule, con
   return ok;
 }
 
-bool CQelInfo::LoadText(const char* pText, size_t nLength, const char* pBlockName) {
+bool CQelInfo::LoadText(const char* pText, size_t nLength, const char* pBlockName,
+                        bool* pbFound) {
   const bool bBlockLoad = pBlockName != nullptr;
+  if (pbFound) *pbFound = false;
   bool bInWanted = !bBlockLoad || !*pBlockName;  // the part before any block is unnamed
   bool bCutLogged = false;
   CQelInfoEntry* entry = nullptr;
+  std::unordered_set<std::string> entryKeys;  // the current entry's keys, in their matching form
   std::string line;
   size_t i = 0;
   while (i < nLength) {
@@ -308,6 +328,7 @@ bool CQelInfo::LoadText(const char* pText, size_t nLength, const char* pBlockNam
       }
       std::string name = line.substr(2, close - 2);
       bInWanted = name.size() < 2 ? !*pBlockName : EqualNoCase(name.c_str(), pBlockName);
+      if (bInWanted && pbFound) *pbFound = true;
       entry = nullptr;
       continue;
     }
@@ -316,13 +337,14 @@ bool CQelInfo::LoadText(const char* pText, size_t nLength, const char* pBlockNam
       size_t close = line.find(']', 1);
       entry = close == std::string::npos ? nullptr
                                          : FindOrAddSection(line.data() + 1, close - 1)->AddEntry();
+      entryKeys.clear();
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos || eq == 0 || !entry) continue;
-    std::string key = line.substr(0, eq);
-    if (entry->FindPair(key.c_str())) continue;  // the first value wins
-    entry->AddPair(key.data(), key.size(), line.data() + eq + 1, line.size() - eq - 1);
+    // The first value of a key wins.
+    if (!entryKeys.insert(MatchForm(line.data(), eq)).second) continue;
+    entry->AddPair(line.data(), eq, line.data() + eq + 1, line.size() - eq - 1);
   }
   return true;
 }
@@ -455,8 +477,11 @@ bool CQelInfo::CacheMeta(const char* pMetaName, std::string& text) {
 
 bool CQelInfo::LoadMetaBlock(const char* pBlockName) {
   if (!m_pMetaDoc) {
-    // A meta file in text form: its blocks are read from the kept text.
-    return m_pMetaText && LoadText(m_pMetaText->data(), m_pMetaText->size(), pBlockName);
+    // A meta file in text form: its blocks are read from the kept text. As in the XML form, a
+    // block the file does not hold fails the load.
+    bool found = false;
+    return m_pMetaText && LoadText(m_pMetaText->data(), m_pMetaText->size(), pBlockName, &found) &&
+           found;
   }
   const XMLElement* root = m_pMetaDoc->RootElement();
   if (!root || std::strcmp(root->Name(), "qelinfometa") != 0) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "QelLinkedList.h"
 #include "QelTypes.h"
@@ -147,7 +148,8 @@ class CQelInfo {
                       bool bResource, const char* pMetaFile);
   bool ReadSource(const char* pName, CQelRez* pRez, HMODULE hModule, const char* pResType,
                   bool bResource, std::string& out);
-  bool LoadText(const char* pText, size_t nLength, const char* pBlockName);
+  // pbFound (may be null) tells whether a block line of the wanted name was seen.
+  bool LoadText(const char* pText, size_t nLength, const char* pBlockName, bool* pbFound = nullptr);
   bool LoadXml(const char* pText, size_t nLength);
   bool LoadMetaBlock(const char* pBlockName);
   bool CacheMeta(const char* pMetaName, std::string& text);
@@ -160,6 +162,9 @@ class CQelInfo {
   void Logf(const char* pFormat, ...) const __attribute__((format(printf, 2, 3)));
 
   CQelLinkedList m_Sections;
+  // The sections by their matching form (trimmed, lower case), so that loading a file of many
+  // sections stays linear; lookups walk the list.
+  std::unordered_map<std::string, CQelInfoSection*> m_SectionIndex;
   CQelLog* m_pLog = nullptr;
   std::unique_ptr<std::string> m_pMetaName;
   std::unique_ptr<tinyxml2::XMLDocument> m_pMetaDoc;

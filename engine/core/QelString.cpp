@@ -75,8 +75,12 @@ int32_t CQelString::Compare(const CQelString* pOther, int32_t nFrom, int32_t nTo
   if (nTo > m_nLength - 1) nTo = m_nLength - 1;
   const int64_t nOtherLast = static_cast<int64_t>(nOtherLength) - nOffset - 1;
   if (nTo > nOtherLast) nTo = static_cast<int32_t>(nOtherLast);
-  // A range that the other string's end (or the offset) cuts to nothing is not a match.
-  if (nTo < nFrom) return QEL_STR_NO_COMPARE;
+  // A range that the other string's end (or the offset) cuts to nothing compares nothing, so
+  // the whole lengths decide; when they are equal too it is still no match.
+  if (nTo < nFrom) {
+    if (m_nLength == nOtherLength) return QEL_STR_NO_COMPARE;
+    return m_nLength > nOtherLength ? 1 : -1;
+  }
   for (int32_t i = nFrom; i <= nTo; ++i) {
     uint32_t a = m_pBuffer[i];
     uint32_t b = pOther->m_pBuffer[i + nOffset];

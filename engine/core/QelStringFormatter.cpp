@@ -43,11 +43,13 @@ void QelStringFormatter::AppendVariable(const CQelString& sName, const CQelStrin
   const CQelNamedVarBase* pVar = pVars->Find(&sName);
   if (!pVar) {
     if (m_pLog) {
-      char szName[256];
-      char szFormat[1024];
+      // A text that does not convert leaves its copy untouched: start both empty.
+      char szName[256] = "";
+      char szFormat[1024] = "";
       sName.CopyUtf8To(szName, sizeof(szName));
       sFormat.CopyUtf8To(szFormat, sizeof(szFormat));
-      m_pLog->Printf(
+      // Kept as the log's last message too, also while the log is closed.
+      m_pLog->PrintfKeepLast(
           "QelStringFormatter::Format : Warning, variable not found! variable name = %s format "
           "string = %s\n",
           szName, szFormat);

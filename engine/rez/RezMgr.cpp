@@ -1,5 +1,6 @@
 #include "RezMgr.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -597,16 +598,21 @@ BOOL CRezMgr::OpenFolder(const char* pPath, bool bPrimary, bool bOverwrite) {
     m_pRoot = new CRezDir(this, nullptr, "", 0, 0, 0, kDirBuckets, kTypeBuckets);
     m_sTitle.clear();
   }
-  ScanFolder(m_pRoot, folder, path, bOverwrite, 0);
+  std::vector<std::pair<uint64_t, uint64_t>> ancestors;
+  ScanFolder(m_pRoot, folder, path, bOverwrite, ancestors);
   return TRUE;
 }
 
 bool CRezMgr::ScanFolder(CRezDir* pDir, CRezFileDirectoryEmulation* pFolder,
-                         const std::string& path, bool bOverwrite, int nDepth) {
-  if (nDepth >= kMaxDirDepth) {
+                         const std::string& path, bool bOverwrite,
+                         std::vector<std::pair<uint64_t, uint64_t>>& ancestors) {
+  if (ancestors.size() >= static_cast<size_t>(kMaxDirDepth)) {
     g_Log.Printf("CRezMgr - folders below %s nest deeper than %i\n", path.c_str(), kMaxDirDepth);
     return false;
   }
+  std::pair<uint64_t, uint64_t> self(0, 0);
+  QelGetFileId(path.c_str(), &self.first, &self.second);
+  ancestors.push_back(self);
   bool ok = true;
   for (const std::string& entry : QelListDirectory(path.c_str(), true)) {
     bool isFolder = !entry.empty() && entry.back() == '/';
@@ -618,10 +624,19 @@ bool CRezMgr::ScanFolder(CRezDir* pDir, CRezFileDirectoryEmulation* pFolder,
       continue;
     }
     if (isFolder) {
+      // A link back to a folder being scanned would repeat it without end.
+      std::pair<uint64_t, uint64_t> id(0, 0);
+      if (QelGetFileId(full.c_str(), &id.first, &id.second) &&
+          std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) {
+        g_Log.Printf("CRezMgr - %s leads back to a folder that holds it, skipped\n",
+                     full.c_str());
+        ok = false;
+        continue;
+      }
       std::string dirName = Upper(name);
       CRezDir* sub = pDir->GetSubDir(dirName.c_str());
       if (!sub) sub = AddSubDir(pDir, dirName, 0, 0, 0);
-      if (!ScanFolder(sub, pFolder, full, bOverwrite, nDepth + 1)) ok = false;
+      if (!ScanFolder(sub, pFolder, full, bOverwrite, ancestors)) ok = false;
       continue;
     }
     uint64_t size = 0;
@@ -641,6 +656,7 @@ bool CRezMgr::ScanFolder(CRezDir* pDir, CRezFileDirectoryEmulation* pFolder,
     MergeItem(type, itemName, time, static_cast<DWORD>(size), 0, pFolder->AddFile(full),
               bOverwrite);
   }
+  ancestors.pop_back();
   return ok;
 }
 

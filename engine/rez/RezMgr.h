@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseList.h"
@@ -221,8 +222,10 @@ class CRezMgr {
   bool ReadHeader(CBaseRezFile* pFile, Header& header);
   bool ReadDirTree(CRezDir* pDir, CBaseRezFile* pFile, DWORD nPos, DWORD nSize, bool bOverwrite,
                    int nDepth, int64_t& nBudget);
+  // ancestors: the disk identities of the folders being scanned, outermost first.
   bool ScanFolder(CRezDir* pDir, class CRezFileDirectoryEmulation* pFolder,
-                  const std::string& path, bool bOverwrite, int nDepth);
+                  const std::string& path, bool bOverwrite,
+                  std::vector<std::pair<uint64_t, uint64_t>>& ancestors);
   CRezDir* AddSubDir(CRezDir* pParent, const std::string& name, DWORD nPos, DWORD nSize,
                      DWORD nTime);
   CRezType* GetOrAddType(CRezDir* pDir, DWORD nType);

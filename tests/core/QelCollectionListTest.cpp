@@ -139,6 +139,19 @@ TEST(QelCollectionList, AutoDeleteObjectsDieWithTheirLastList) {
     EXPECT_EQ(nDeaths, 1);
   }
   EXPECT_EQ(nDeaths, 2);
+
+  // RemoveCount of an object the list alone keeps alive: the object dies only after the last
+  // look-up, not between two of them.
+  CQelString y("y");
+  auto* pX = new CQelString("x");
+  pX->SetAutoDelete(true);
+  CQelCollectionList list;
+  list.AddTail(&y);
+  list.AddTail(pX);
+  list.AddTail(pX);
+  pX->Release();
+  EXPECT_EQ(list.RemoveCount(pX, 5), 2);
+  EXPECT_EQ(Texts(list), (V{"y"}));
 }
 
 }  // namespace

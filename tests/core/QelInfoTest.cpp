@@ -102,6 +102,11 @@ TEST(QelInfo, TextForm) {
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->FindPair("back"), nullptr);
   EXPECT_STREQ(third->GetString("slash", "-"), "x\\yq");
+
+  // Repeated keys and section types match trimmed and ignoring case.
+  CQelInfo cased;
+  ASSERT_TRUE(LoadText(cased, "[t]\nK=1\nk \t=2\n[ T ]\nx=1\n"));
+  EXPECT_EQ(Dump(cased), "[t]\nK=1\n[t]\nx=1\n");
 }
 
 TEST(QelInfo, XmlForm) {
@@ -234,6 +239,8 @@ TEST(QelInfo, MetaFiles) {
   CQelInfo fromText;
   ASSERT_TRUE(fromText.Load("info\\lang.qvf", &rez, "textmeta.qvf"));
   EXPECT_STREQ(fromText.GetString("string", "ID", "T", "val", "-"), "from text");
+  // A block the meta file lacks fails in either form, so start-up falls back to the next source.
+  EXPECT_FALSE(fromText.Load("info\\absent.qvf", &rez, "textmeta.qvf"));
 }
 
 TEST(QelInfo, SourcesAndFailures) {

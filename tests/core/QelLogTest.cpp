@@ -115,7 +115,7 @@ TEST_F(QelLogTest, LongMessagesAreCutInTheBufferButWholeInTheFile) {
 TEST_F(QelLogTest, UnopenableFileLeavesTheLogWorking) {
   CQelLog log;
   std::string bad = m_dir + "/missing/folder/x.log";
-  std::string longName(400, 'n');
+  std::string longName = m_dir + "/" + std::string(400, 'n');
   ASSERT_TRUE(log.Open(bad.c_str(), true, true));
   EXPECT_TRUE(log.Printf("no file %d\n", 1));
   EXPECT_EQ(log.GetLastMessage(), "no file 1\n");
@@ -123,6 +123,7 @@ TEST_F(QelLogTest, UnopenableFileLeavesTheLogWorking) {
   ASSERT_TRUE(log.Open(longName.c_str(), false, false));
   EXPECT_EQ(std::string(log.GetFileName()).size(), size_t(CQelLog::kMaxFileName));
   log.Close();
+  std::remove(log.GetFileName());  // the cut name is a real file in the temporary folder
 }
 
 // Eight writers of 1000 lines each, through flush-each-write and keep-last: every line arrives

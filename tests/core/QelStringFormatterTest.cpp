@@ -119,6 +119,24 @@ TEST(QelStringFormatter, LogsAMissingVariable) {
             std::string::npos);
 }
 
+// The warning also goes to the log's last message, so it is kept while the log is closed.
+TEST(QelStringFormatter, MissingVariableWarningIsKeptAsTheLastMessage) {
+  CQelLog log;
+  QelStringFormatter formatter(nullptr, &log);
+  CQelNamedVars vars;
+  CQelString sFormat("Hi {$who}!");
+  std::unique_ptr<CQelString> pOut(formatter.Format(&sFormat, nullptr, &vars));
+  EXPECT_EQ(log.GetLastMessage(),
+            "QelStringFormatter::Format : Warning, variable not found! variable name = who "
+            "format string = Hi {$who}!\n");
+  // A format that does not convert to UTF-8 is logged as an empty text.
+  sFormat.AppendChar(0x110000);
+  pOut.reset(formatter.Format(&sFormat, nullptr, &vars));
+  EXPECT_EQ(log.GetLastMessage(),
+            "QelStringFormatter::Format : Warning, variable not found! variable name = who "
+            "format string = \n");
+}
+
 // An info store stand-in with the store's GetString shape.
 struct CFakeInfo {
   std::map<std::string, std::string> texts;

@@ -104,6 +104,9 @@ TEST(QelString, CompareTable) {
       {"abc", "abc", 3, QEL_STR_END, 0, QEL_STR_NO_COMPARE},
       {"abc", "abc", 0, QEL_STR_END, -1, QEL_STR_NO_COMPARE},
       {"abc", "abc", 1, QEL_STR_END, 5, QEL_STR_NO_COMPARE},  // offset cuts the range away
+      {"abc", "", 0, QEL_STR_END, 0, 1},     // other's end cuts the range: lengths decide
+      {"abc", "ab", 2, QEL_STR_END, 0, 1},
+      {"abc", "abcd", 1, QEL_STR_END, 5, -1},
       {"", "", 0, QEL_STR_END, 0, 0},                        // two empty strings are equal
       {"", "a", 0, QEL_STR_END, 0, QEL_STR_NO_COMPARE},
       {"\xC3\xA9", "z", 0, QEL_STR_END, 0, 1},               // unsigned code-point order

@@ -158,6 +158,24 @@ TEST_F(D3DDeviceTest, ResetSwitchesTheWindowToDesktopFullScreenAndBack) {
   EXPECT_EQ(QelD3DTest::PresentCount(pDevice), 1u);
 }
 
+TEST(D3DAdapter, ReportsTheDesktopModeOrOneSetByATest) {
+  IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_TRUE(pD3D);
+  EXPECT_EQ(Direct3DCreate9(31), nullptr);
+  D3DDISPLAYMODE mode{};
+  ASSERT_EQ(pD3D->GetAdapterDisplayMode(0, &mode), S_OK);
+  EXPECT_GT(mode.Width, 0u);
+  QelD3DTest::SetDesktopMode(1440, 900, 75);
+  ASSERT_EQ(pD3D->GetAdapterDisplayMode(0, &mode), S_OK);
+  EXPECT_EQ(mode.Width, 1440u);
+  EXPECT_EQ(mode.RefreshRate, 75u);
+  QelD3DTest::SetDesktopMode(0, 0, 0);
+  EXPECT_EQ(pD3D->GetAdapterDisplayMode(pD3D->GetAdapterCount(), &mode), D3DERR_INVALIDCALL);
+  EXPECT_EQ(pD3D->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, FALSE), S_OK);
+  EXPECT_EQ(pD3D->CheckDeviceType(0, D3DDEVTYPE_HAL, D3DFMT_D24S8, D3DFMT_X8R8G8B8, FALSE), D3DERR_NOTAVAILABLE);
+  pD3D->Release();
+}
+
 TEST(D3DXMath, ScaleRotateTranslateComposeInRowVectorOrder) {
   D3DXMATRIX s, r, t;
   D3DXMatrixScaling(&s, 2, 3, 1);

@@ -18,6 +18,7 @@ std::vector<LONG> Edges(const RECT& r) { return {r.left, r.top, r.right, r.botto
 TEST(ScreenLayout, TableOfLayouts) {
   const RECT frame{133, 0, 1232, 791}, game{171, 12, 1194, 779};
   const RECT small{0, 0, 999, 767}, gameOutside{100, 12, 1123, 779};
+  const RECT wideRegion{0, 0, 1099, 767}, largeRegion{0, 0, 1099, 799};
   struct Case {
     const char* name;
     int W, H, OW, OH, BW, BH;
@@ -33,6 +34,9 @@ TEST(ScreenLayout, TableOfLayouts) {
       {"identity", 1024, 768, 1024, 768, 0, 0, nullptr, nullptr, 0, true, 1024, 768, {0, 0, 1023, 767}, {0, 0, 1023, 767}, 1.0f, 1.0f, true},
       {"stretched without a frame", 1024, 768, 1280, 800, 0, 0, nullptr, nullptr, 0, true, 1024, 768, {0, 0, 1023, 767}, {0, 0, 1023, 767}, 1281.0f / 1024, 801.0f / 768, true},
       {"wide-screen frame", 1024, 768, 1280, 800, 1366, 800, &frame, &game, 0, true, 1267, 792, {50, 0, 1316, 791}, {121, 12, 1144, 779}, 1281.0f / 1267, 801.0f / 792, false},
+      // A region the output cannot show whole is cut to the output, and the game stays centred.
+      {"region cut to the output", 1024, 768, 1060, 768, 0, 0, &wideRegion, nullptr, 0, true, 1060, 768, {20, 0, 1079, 767}, {18, 0, 1041, 767}, 1.0f, 1.0f, false},
+      {"region cut to the work area", 1024, 768, 1024, 768, 0, 0, &largeRegion, nullptr, 0, true, 1024, 768, {38, 16, 1061, 783}, {0, 0, 1023, 767}, 1.0f, 1.0f, true},
       {"direct", 800, 600, 800, 600, 0, 0, &frame, nullptr, CQelScreenMgrInit::kDirect, true, 800, 600, {0, 0, 799, 599}, {0, 0, 799, 599}, 1.0f, 1.0f, true},
       {"region smaller than the work area", 1024, 768, 1280, 800, 1366, 800, &small, nullptr, 0, false, 0, 0, {}, {}, 0, 0, false},
       {"direct with another output size", 1024, 768, 1280, 800, 0, 0, nullptr, nullptr, CQelScreenMgrInit::kDirect, false, 0, 0, {}, {}, 0, 0, false},
@@ -291,6 +295,25 @@ TEST_F(ScreenMgrTest, DirectModeDrawsStraightToTheBackBuffer) {
   EXPECT_FALSE(screen.StartFade(100, 1));
   Frame();
   EXPECT_EQ(Presents(), 1u);
+  EXPECT_EQ(ReadLastPresented(d3d.GetDevice()).At(1023, 767), kRed);
+}
+
+TEST_F(ScreenMgrTest, WithoutAMainTargetFramesGoToTheBackBufferOnce) {
+  StartDevice(1024, 768);
+  // A target wider than the device's largest texture cannot be made.
+  const RECT region{0, 0, 8999, 767};
+  ASSERT_TRUE(screen.Init(&d3d, 1024, 768, 9000, 768, nullptr, &region, nullptr, 0));
+  ASSERT_EQ(screen.GetMainTarget(), nullptr);
+  EXPECT_FALSE(screen.StartFade(100, 2));
+  EXPECT_FALSE(screen.CaptureScreen());
+  const float gl = float(screen.GetLayout().gameInTarget.left);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(screen.BeginFrame(false));
+    screen.DrawTexture(background.get(), -gl, 0, nullptr, kWhite, nullptr);
+    screen.EndFrame();
+  }
+  EXPECT_EQ(Presents(), 2u);  // one present per frame, no second pass
+  // Offset by the game area's place in the target, unscaled.
   EXPECT_EQ(ReadLastPresented(d3d.GetDevice()).At(1023, 767), kRed);
 }
 

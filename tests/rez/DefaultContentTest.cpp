@@ -20,6 +20,23 @@ std::string ContentFolder() {
   return std::string(bin ? bin : ".") + "/bin/VENDARO.rez";
 }
 
+std::string ToolPath(const char* name) {
+  const char* bin = std::getenv("VENDARO_BINARY_DIR");
+  return fs::absolute(std::string(bin ? bin : ".") + "/bin/" + name).string();
+}
+
+// Runs a shell command; its standard output, and whether it exited with 0.
+std::string RunTool(const std::string& cmd, bool& ok) {
+  ok = false;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return "";
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, n);
+  ok = pclose(pipe) == 0;
+  return out;
+}
+
 }  // namespace
 
 TEST(DefaultContent, StartUpInfoFiles) {
@@ -54,15 +71,29 @@ TEST(DefaultContent, PacksAndDumps) {
   ASSERT_TRUE(packed.Open((dir / "VENDARO.rez").c_str()));
   EXPECT_EQ(Dump(packed), Dump(folder));
 
-  const char* bin = std::getenv("VENDARO_BINARY_DIR");
-  std::string cmd = std::string("'") + (bin ? bin : ".") + "/bin/qvfdump' -r '" + dir / "VENDARO.rez" +
-                    "' 'info\\build.qvf' 'info\\lang-english.qvf' 2>/dev/null";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof(buf), pipe)) out.append(buf, n);
-  EXPECT_EQ(pclose(pipe), 0);
-  EXPECT_NE(out.find("[BUILD]\nMORE_GAMES_URL=\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("[string]\nID=GAME_TITLE\nval=Vendaro!\n"), std::string::npos) << out;
+  // qvfdump reads the info files of the assembled folder and of the packed file alike.
+  for (const std::string& archive : {ContentFolder(), dir / "VENDARO.rez"}) {
+    bool ok = false;
+    std::string out = RunTool("'" + ToolPath("qvfdump") + "' -r '" + archive +
+                                  "' 'info\\build.qvf' 'info\\lang-english.qvf' 2>/dev/null",
+                              ok);
+    EXPECT_TRUE(ok) << archive;
+    EXPECT_NE(out.find("[BUILD]\nMORE_GAMES_URL=\n"), std::string::npos) << archive << out;
+    EXPECT_NE(out.find("[string]\nID=GAME_TITLE\nval=Vendaro!\n"), std::string::npos) << out;
+  }
+}
+
+// Without an archive, qvfdump reads bare names (files and meta files) from the working folder,
+// where the author runs it.
+TEST(QvfDump, BareNamesFromTheWorkingFolder) {
+  TempDir dir;
+  WriteFile(dir / "mine.qvf", "[s]\nk=v\n");
+  WriteFile(dir / "meta.qvf", "[[info\\\\x.qvf]\n[s]\nk=v\n");
+  for (const char* args : {"mine.qvf", "-m meta.qvf 'info\\x.qvf'"}) {
+    bool ok = false;
+    std::string out = RunTool(
+        "cd '" + dir.str() + "' && '" + ToolPath("qvfdump") + "' " + args + " 2>/dev/null", ok);
+    EXPECT_TRUE(ok) << args;
+    EXPECT_EQ(out, "[s]\nk=v\n") << args;
+  }
 }

@@ -138,12 +138,14 @@ TEST(RezMgr, ItemReads) {
 }
 
 TEST(RezMgr, MergeOverwriteAndKeep) {
-  // Primary: DIR\ITEM.TXT "one" and DIR\OTHER.TXT "other"; additional: dir\item.txt "two" in
-  // lower case, and a DIR listed with size 0 in a third archive.
+  // Primary: DIR\ITEM.TXT "one" (listed twice; the first record wins) and DIR\OTHER.TXT
+  // "other"; additional: dir\item.txt "two" in lower case, and a DIR listed with size 0 in a
+  // third archive.
   ArchiveBuilder a;
-  uint32_t one = a.Append("one"), other = a.Append("other");
+  uint32_t one = a.Append("one"), other = a.Append("other"), dup = a.Append("dup");
   std::string dirBlock = ArchiveBuilder::ItemRecord("ITEM", "TXT", one, 3) +
-                         ArchiveBuilder::ItemRecord("OTHER", "TXT", other, 5);
+                         ArchiveBuilder::ItemRecord("OTHER", "TXT", other, 5) +
+                         ArchiveBuilder::ItemRecord("Item", "TXT", dup, 3);
   uint32_t dirPos = a.Append(dirBlock);
   std::string rootBlock = ArchiveBuilder::DirRecord("DIR", dirPos, dirBlock.size());
   std::string first = a.Finish(a.Append(rootBlock), rootBlock.size());
@@ -167,7 +169,7 @@ TEST(RezMgr, MergeOverwriteAndKeep) {
   for (bool overwrite : {true, false}) {
     CRezMgr mgr;
     ASSERT_TRUE(mgr.OpenFromMemory(first.data(), first.size()));
-    ASSERT_NE(mgr.GetRezItemByFileName("DIR\\ITEM.TXT")->Load(), nullptr);  // loaded, then replaced
+    EXPECT_EQ(text(mgr, "DIR\\ITEM.TXT"), "one");  // loaded, then replaced
     ASSERT_TRUE(mgr.OpenAdditionalFromMemory(second.data(), second.size(), overwrite));
     ASSERT_TRUE(mgr.OpenAdditionalFromMemory(third.data(), third.size(), overwrite));
     EXPECT_EQ(text(mgr, "DIR\\ITEM.TXT"), overwrite ? "two" : "one");
@@ -302,6 +304,22 @@ TEST(RezMgr, OpenRefusals) {
   EXPECT_FALSE(mgr.OpenFromResource(nullptr, "EMPTYREZ"));
   QelRemoveResource("EMPTYREZ", "REZFILE");
   EXPECT_FALSE(mgr.IsOpen());
+}
+
+// Links back to a folder's own ancestors are not followed: two of them would otherwise make the
+// scan grow exponentially with the depth.
+TEST(RezMgr, FolderArchiveLinkLoops) {
+  TempDir dir;
+  WriteFile(dir / "src/AA/X.TXT", "x");
+  fs::create_directory_symlink("..", dir / "src/AA/L1");
+  fs::create_directory_symlink("..", dir / "src/AA/L2");
+  fs::create_directory_symlink("AA", dir / "src/BB");
+  CRezMgr mgr;
+  ASSERT_TRUE(mgr.Open((dir / "src").c_str()));
+  EXPECT_NE(mgr.GetRezItemByFileName("AA\\X.TXT"), nullptr);
+  EXPECT_NE(mgr.GetRezItemByFileName("BB\\X.TXT"), nullptr) << "a link to a sibling is read";
+  EXPECT_EQ(mgr.GetDir("AA\\L1"), nullptr);
+  EXPECT_EQ(mgr.GetDir("BB\\L2"), nullptr);
 }
 
 // A folder archive opens its files only when read and keeps at most four open.

@@ -244,9 +244,11 @@ TEST(SoundDeviceTest, RunsSilentWithoutADeviceAndAfterLosingIt) {
     DSBUFFERDESC desc = {DSBCAPS_CTRLVOLUME, 882, &f};  // 10 ms
     std::unique_ptr<CQelDirectSoundBuffer> p;
     ASSERT_EQ(pDev->CreateSoundBuffer(&desc, &p), DS_OK);
-    ASSERT_EQ(p->Play(0, 0, 0), DS_OK);
+    // The device is lost before the play starts: a real audio thread could otherwise mix part
+    // of the 10 ms buffer in wall-clock time before the loss, and the clock checks below would race it.
     pDev->OnDeviceLost();
     EXPECT_TRUE(pDev->IsSilent());
+    ASSERT_EQ(p->Play(0, 0, 0), DS_OK);
     DWORD nStatus = 0;
     clock->Advance(5);
     p->GetStatus(&nStatus);

@@ -565,8 +565,8 @@ def title_logo2():
 
 def title():
     out = []
-    for spec in TITLE_BUTTONS:
-        out += title_button(*spec)
+    for button in TITLE_BUTTONS:
+        out += title_button(*button)
     out += profiles_button() + maker_badge() + title_shops() + title_logo() + title_stars()
     out += title_shelf() + title_logo2()
     return out

@@ -70,11 +70,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qvfdump: can't open archive %s\n", archive);
     return 1;
   }
+  // The store looks a bare file name up in the program's folder; the author means the working
+  // folder. (Names inside an archive and block names are taken as written.)
+  auto onDisk = [&](const char* name) {
+    std::string path = name;
+    if (!archive && path.find_first_of("/\\") == std::string::npos) path = "./" + path;
+    return path;
+  };
+  const std::string metaPath = meta ? onDisk(meta) : std::string();
   CQelInfo info;
   info.SetLog(&g_Log);
   int result = 0;
   for (const char* name : names) {
-    if (!info.Load(name, archive ? &rez : nullptr, meta)) {
+    std::string path = meta ? std::string(name) : onDisk(name);
+    if (!info.Load(path.c_str(), archive ? &rez : nullptr, meta ? metaPath.c_str() : nullptr)) {
       std::fprintf(stderr, "qvfdump: can't load %s\n", name);
       result = 1;
     }
