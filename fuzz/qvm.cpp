@@ -8,6 +8,7 @@
 
 #include "QelImageScript.h"
 #include "QelRez.h"
+#include "QelText.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   CFuzzRez rez(data, size);
   CQelKitImage img;
-  const int n = CQelImageScript::Run(&rez, data, int(size), &img, 9, 26, nullptr, 0);
+  // A text system without fonts: the text commands read all their parameters, then fail.
+  static CQelText text;
+  const int n = CQelImageScript::Run(&rez, data, int(size), &img, 9, 26, &text, 0);
   if (n < -7) __builtin_trap();
   if (img.IsValid() && img.GetPixelColor(0, 0).rgbReserved > 255) __builtin_trap();
   return 0;

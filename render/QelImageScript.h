@@ -124,6 +124,28 @@ class CQelImageScript {
   bool CmdGamma();
   bool CmdText();
 
+  // The parameters of a text command, after the script and before the info file's overrides.
+  struct TextParams {
+    std::string sText;  // the text id, or the text itself
+    RECT rect{};
+    std::string sFont;
+    int nSizeX = 0, nSizeY = 0;
+    Colour colour{255, 255, 255};
+    int nOpacity = 85;
+    int nShadowX = 0, nShadowY = 0;
+    Colour shadow{0, 0, 0};
+    int nShadowOpacity = 127;
+    int nLineSpacing = 0;
+    std::string sHoriz, sVert, sWrap, sNoAntiAlias;
+    int nSpacingAdj = 0;
+  };
+  // Scale-to-fit measures at most this often.
+  static constexpr int kMaxFitSteps = 256;
+  bool DrawText(TextParams* pParams, bool bRaw);
+  // Draws (or with the measure flag measures) the text by id, or raw.
+  bool TextCall(const TextParams& p, bool bRaw, int* pLeft, int* pTop, int* pRight, int* pBottom,
+                DWORD nFlags);
+
   // Shared by the commands.
   bool SetIfColor(bool bMatch, bool bEdgeOnly);
   bool ResampleTo(int64_t nWidth, int64_t nHeight);

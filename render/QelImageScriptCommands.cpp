@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include <strings.h>
+
 #include "QelImageRGBA32.h"
 #include "QelImageScript.h"
+#include "QelInfo.h"
+#include "QelText.h"
 
 namespace {
 
@@ -490,6 +494,159 @@ bool CQelImageScript::CmdMakeTransparent() {
 
 // ---- text ----
 
-// Text needs the text system, which is not part of this build yet: every text command fails,
-// which the scripts treat like any failed command.
-bool CQelImageScript::CmdText() { return false; }
+namespace {
+
+// The words of the text parameters.
+bool IsWord(const std::string& s, const char* sWord) { return strcasecmp(s.c_str(), sWord) == 0; }
+
+DWORD TextColour(int r, int g, int b) { return DWORD(r) | DWORD(g) << 8 | DWORD(b) << 16; }
+
+}  // namespace
+
+bool CQelImageScript::CmdText() {
+  // The command's own name is the line's first token.
+  size_t nPos = 0;
+  std::string sCommand;
+  NextToken(m_sLine, &nPos, &sCommand);
+  const bool bRaw = IsWord(sCommand, "textraw") || IsWord(sCommand, "textallimgraw");
+  const bool bAllImage = IsWord(sCommand, "textallimg") || IsWord(sCommand, "textallimgraw");
+
+  TextParams p;
+  if (!ReadToken(&p.sText)) return false;
+  if (bAllImage) {
+    int dx, dy;
+    if (!ReadInt(&dx) || !ReadInt(&dy)) return false;
+    p.rect = RECT{dx, dy, Width() - 1 + dx, Height() - 1 + dy};
+  } else if (!ReadCanvasRect(&p.rect)) {
+    return false;
+  }
+  if (!ReadToken(&p.sFont) || !ReadInt(&p.nSizeX) || !ReadInt(&p.nSizeY)) return false;
+  ReadColour(&p.colour);
+  ReadByte(&p.nOpacity);
+  ReadInt(&p.nShadowX);
+  ReadInt(&p.nShadowY);
+  ReadColour(&p.shadow);
+  ReadByte(&p.nShadowOpacity);
+  ReadInt(&p.nLineSpacing);
+  ReadToken(&p.sHoriz);
+  ReadToken(&p.sVert);
+  ReadToken(&p.sWrap);
+  ReadInt(&p.nSpacingAdj);
+  ReadToken(&p.sNoAntiAlias);
+  if (!m_pText || !m_pImage->IsValid()) return false;
+  return DrawText(&p, bRaw);
+}
+
+bool CQelImageScript::DrawText(TextParams* p, bool bRaw) {
+  CQelInfo* pInfo = m_pText->GetInfo();
+  CQelInfoEntry* pEntry = (!bRaw && pInfo) ? pInfo->FindEntry("text", "id", p->sText.c_str()) : nullptr;
+  CQelInfoEntry* pDefaults = pInfo ? pInfo->FindEntry("text_defaults", nullptr, nullptr) : nullptr;
+  int nScale = 0, nImageAdjX = 0, nImageAdjY = 0;
+  if (pEntry) {
+    RECT& r = p->rect;
+    r.left = pEntry->GetInt("xmin_abs", r.left) + pEntry->GetInt("xmin_rel", 0);
+    r.top = pEntry->GetInt("ymin_abs", r.top) + pEntry->GetInt("ymin_rel", 0);
+    r.right = pEntry->GetInt("xmax_abs", r.right) + pEntry->GetInt("xmax_rel", 0);
+    r.bottom = pEntry->GetInt("ymax_abs", r.bottom) + pEntry->GetInt("ymax_rel", 0);
+    p->sFont = pEntry->GetString("font_name", p->sFont.c_str());
+    nScale = pEntry->GetInt("font_scale", 0);
+    p->nSizeX = pEntry->GetInt("font_size_x", p->nSizeX);
+    p->nSizeY = pEntry->GetInt("font_size_y", p->nSizeY);
+    p->colour.r = pEntry->GetInt("font_color_red", p->colour.r);
+    p->colour.g = pEntry->GetInt("font_color_green", p->colour.g);
+    p->colour.b = pEntry->GetInt("font_color_blue", p->colour.b);
+    p->nOpacity = pEntry->GetInt("font_opacity", p->nOpacity);
+    p->nShadowX = pEntry->GetInt("font_shadow_x", p->nShadowX);
+    p->nShadowY = pEntry->GetInt("font_shadow_y", p->nShadowY);
+    p->shadow.r = pEntry->GetInt("font_shadow_color_red", p->shadow.r);
+    p->shadow.g = pEntry->GetInt("font_shadow_color_green", p->shadow.g);
+    p->shadow.b = pEntry->GetInt("font_shadow_color_blue", p->shadow.b);
+    p->nShadowOpacity = pEntry->GetInt("font_shadow_opacity", p->nShadowOpacity);
+    p->nLineSpacing = pEntry->GetInt("line_spacing", p->nLineSpacing);
+    p->sHoriz = pEntry->GetString("horiz_center", p->sHoriz.c_str());
+    p->sVert = pEntry->GetString("vert_center", p->sVert.c_str());
+    p->sWrap = pEntry->GetString("word_wrap", p->sWrap.c_str());
+    p->sNoAntiAlias = pEntry->GetString("disable_anti_aliasing", p->sNoAntiAlias.c_str());
+    p->nSpacingAdj = pEntry->GetInt("spacing_adj", p->nSpacingAdj);
+    nImageAdjX = pEntry->GetInt("image_adj_x", 0);
+    nImageAdjY = pEntry->GetInt("image_adj_y", 0);
+  }
+  DWORD nFlags = 0;
+  if (IsWord(p->sVert, "TOP")) nFlags |= QELTEXT_VALIGN_TOP;
+  if (IsWord(p->sVert, "BOTTOM")) nFlags |= QELTEXT_VALIGN_BOTTOM;
+  if (IsWord(p->sHoriz, "LEFT")) nFlags |= QELTEXT_HALIGN_LEFT;
+  if (IsWord(p->sHoriz, "RIGHT")) nFlags |= QELTEXT_HALIGN_RIGHT;
+  if (IsWord(p->sWrap, "FALSE")) nFlags |= QELTEXT_NO_WRAP;
+  if (IsWord(p->sNoAntiAlias, "TRUE")) nFlags |= QELTEXT_NO_ANTIALIAS;
+
+  // A picture in place of the text.
+  const char* sImage = pEntry ? pEntry->GetString("image", nullptr) : nullptr;
+  if (sImage) {
+    CQelKitImage src;
+    if (!ReadSource(sImage, false, &src)) return false;
+    const LONG w = LONG(src.GetWidth()), h = LONG(src.GetHeight());
+    const RECT& r = p->rect;
+    LONG x = (nFlags & QELTEXT_HALIGN_LEFT) ? r.left : (nFlags & QELTEXT_HALIGN_RIGHT) ? r.right - w
+                                                                                      : r.left + (r.right - r.left) / 2 - w / 2;
+    LONG y = (nFlags & QELTEXT_VALIGN_TOP) ? r.top : (nFlags & QELTEXT_VALIGN_BOTTOM) ? r.bottom - h
+                                                                                     : r.top + (r.bottom - r.top) / 2 - h / 2;
+    x += nImageAdjX;
+    y += nImageAdjY;
+    for (LONG j = 0; j < h; ++j)
+      for (LONG i = 0; i < w; ++i) Set(x + i, y + j, src.GetPixelColor(i, h - 1 - j));
+    return true;
+  }
+
+  // Scale to fit: the entry's settings, else those of "text_defaults" (whose minimum key has no
+  // trailing space, unlike the entry's).
+  auto Setting = [&](const char* sKey, const char* sEntryKey, int nDefault) {
+    const int v = pDefaults ? pDefaults->GetInt(sKey, nDefault) : nDefault;
+    return pEntry ? pEntry->GetInt(sEntryKey, v) : v;
+  };
+  bool bFit = pDefaults ? pDefaults->GetBool("scale_font_to_fit_rect_enabled", false) : false;
+  if (pEntry) bFit = pEntry->GetBool("scale_font_to_fit_rect_enabled", bFit);
+  if (bFit) {
+    int nInc = Setting("scale_font_to_fit_rect_increment", "scale_font_to_fit_rect_increment", 64);
+    int nMin = Setting("scale_font_to_fit_rect_min_font_size", "scale_font_to_fit_rect_min_font_size ", 64);
+    const int nTop = Setting("scale_font_to_fit_rect_top_border", "scale_font_to_fit_rect_top_border", 0) / 64;
+    const int nBottom = Setting("scale_font_to_fit_rect_bottom_border", "scale_font_to_fit_rect_bottom_border", 0) / 64;
+    const int nLeft = Setting("scale_font_to_fit_rect_left_border", "scale_font_to_fit_rect_left_border", 0) / 64;
+    const int nRight = Setting("scale_font_to_fit_rect_right_border", "scale_font_to_fit_rect_right_border", 0) / 64;
+    // An increment or minimum below 1 would never end the loop.
+    if (nInc < 1) nInc = 64;
+    if (nMin < 1) nMin = 64;
+    for (int nStep = 0; nStep < kMaxFitSteps; ++nStep) {
+      int l = p->rect.left, t = p->rect.top, r = p->rect.right, b = p->rect.bottom;
+      if (!TextCall(*p, bRaw, &l, &t, &r, &b, nFlags | QELTEXT_MEASURE_ONLY)) break;
+      if (l >= p->rect.left + nLeft && t >= p->rect.top + nTop && r <= p->rect.right - nRight &&
+          b <= p->rect.bottom - nBottom)
+        break;
+      if (p->nSizeX > 0) p->nSizeX = std::max(nMin, p->nSizeX - nInc);
+      if (p->nSizeY > 0) p->nSizeY = std::max(nMin, p->nSizeY - nInc);
+      if (p->nSizeX <= nMin && p->nSizeY <= nMin) break;
+    }
+  }
+  if (nScale > 0) {
+    if (p->nSizeX > 0) p->nSizeX = int(int64_t(p->nSizeX) * nScale / 100);
+    if (p->nSizeY > 0) p->nSizeY = int(int64_t(p->nSizeY) * nScale / 100);
+  }
+  int l = p->rect.left, t = p->rect.top, r = p->rect.right, b = p->rect.bottom;
+  return TextCall(*p, bRaw, &l, &t, &r, &b, nFlags);
+}
+
+bool CQelImageScript::TextCall(const TextParams& p, bool bRaw, int* pLeft, int* pTop, int* pRight,
+                               int* pBottom, DWORD nFlags) {
+  const DWORD nColour = TextColour(std::clamp(p.colour.r, 0, 255), std::clamp(p.colour.g, 0, 255),
+                                   std::clamp(p.colour.b, 0, 255));
+  const DWORD nShadow = TextColour(std::clamp(p.shadow.r, 0, 255), std::clamp(p.shadow.g, 0, 255),
+                                   std::clamp(p.shadow.b, 0, 255));
+  const BYTE nOpacity = BYTE(std::clamp(p.nOpacity, 0, 255));
+  const BYTE nShadowOpacity = BYTE(std::clamp(p.nShadowOpacity, 0, 255));
+  if (bRaw)
+    return m_pText->Draw(m_pImage, nullptr, p.sText.c_str(), pLeft, pTop, pRight, pBottom, p.sFont.c_str(),
+                         p.nSizeX, p.nSizeY, nColour, nOpacity, p.nShadowX, p.nShadowY, nShadow,
+                         nShadowOpacity, p.nLineSpacing, nFlags, p.nSpacingAdj);
+  return m_pText->DrawTextIdToImage(m_pImage, p.sText.c_str(), pLeft, pTop, pRight, pBottom, p.sFont.c_str(),
+                                    p.nSizeX, p.nSizeY, nColour, nOpacity, p.nShadowX, p.nShadowY, nShadow,
+                                    nShadowOpacity, p.nLineSpacing, nFlags, p.nSpacingAdj);
+}

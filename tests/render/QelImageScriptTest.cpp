@@ -6,44 +6,12 @@
 #include <strings.h>
 
 #include "ImageEncoders.h"
+#include "MemRez.h"
 #include "QelImageScript.h"
-#include "QelRez.h"
 
 namespace {
 
 using testimg::Bytes;
-
-// Archive items by name; a name ending in ".*" matches any type of that base name.
-class CMemRez : public CQelRez {
- public:
-  void Add(const std::string& sName, const Bytes& data) { m_Items[sName] = data; }
-  void Add(const std::string& sName, const std::string& text) { m_Items[sName] = Bytes(text.begin(), text.end()); }
-
-  bool ReadItem(const char* pName, void** ppBuffer, int* pSize, char** ppFullName, int* pFullNameSize) override {
-    std::string sName(pName);
-    auto it = m_Items.end();
-    for (auto i = m_Items.begin(); i != m_Items.end(); ++i) {
-      const std::string& k = i->first;
-      const bool bAny = sName.size() > 2 && sName.compare(sName.size() - 2, 2, ".*") == 0;
-      const std::string sBase = bAny ? sName.substr(0, sName.size() - 1) : sName;
-      if (bAny ? strncasecmp(k.c_str(), sBase.c_str(), sBase.size()) == 0 : strcasecmp(k.c_str(), pName) == 0) it = i;
-    }
-    if (it == m_Items.end()) return false;
-    const int n = int(it->second.size());
-    if (!ppBuffer) {
-      *pSize = n;
-      return true;
-    }
-    if (*pSize < n) return false;
-    std::copy(it->second.begin(), it->second.end(), static_cast<BYTE*>(*ppBuffer));
-    *pSize = n;
-    if (ppFullName && *ppFullName && pFullNameSize) snprintf(*ppFullName, size_t(*pFullNameSize), "%s", it->first.c_str());
-    return true;
-  }
-
- private:
-  std::map<std::string, Bytes> m_Items;
-};
 
 class ImageScript : public ::testing::Test {
  protected:
@@ -69,7 +37,7 @@ class ImageScript : public ::testing::Test {
     return testimg::EncodePng(p, bAlpha ? testimg::PngKind::Rgba : testimg::PngKind::Rgb);
   }
 
-  CMemRez m_Rez;
+  testimg::CMemRez m_Rez;
   CQelKitImage m_Img;
 };
 
@@ -320,6 +288,42 @@ TEST_F(ImageScript, NestedScripts) {
   // A script drawing itself ends at the nesting and run limits.
   ASSERT_EQ(Run("startimage ART/SELF.QVM\n"), 1);
   EXPECT_EQ(Rgb(0, 0), 0x000900u);
+}
+
+}  // namespace
+
+#include "QelD3DLoadMgr.h"
+#include "QelD3DMgr.h"
+#include "QelText.h"
+
+namespace {
+
+// The ".qvm" loader runs the script once the game has handed over the archive source and the
+// text object; the canvas becomes the texture, a failed run after it still counts.
+TEST(ImageScriptLoader, ScriptBecomesTexture) {
+  CQelD3DMgr d3d;
+  ASSERT_TRUE(d3d.Init(nullptr, 64, 64, false, 0));
+  testimg::CMemRez rez;
+  CQelText text;
+  const std::string s = "QVM 1.0\nstartsize 6 3\nfill 10 20 30\nfill 200 0 0 0 0 0 0\nnonsense\n";
+  auto Load = [&] {
+    return d3d.GetLoadMgr()->LoadTexture(reinterpret_cast<const BYTE*>(s.data()), DWORD(s.size()), 4, 0,
+                                         D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+  };
+  d3d.SetRezSource(&rez);
+  EXPECT_EQ(Load(), nullptr);  // no text object yet
+  d3d.SetTextObject(&text);
+  std::unique_ptr<CQelD3DTexture> p(Load());
+  ASSERT_TRUE(p);
+  D3DLOCKED_RECT l{};
+  ASSERT_TRUE(p->LockRect(&l, nullptr, D3DLOCK_READONLY));
+  const DWORD* row0 = static_cast<const DWORD*>(l.pBits);
+  const DWORD* row2 = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(l.pBits) + 2 * l.Pitch);
+  EXPECT_EQ(row0[0], 0xFFC80000u);
+  EXPECT_EQ(row0[1], 0xFF0A141Eu);
+  EXPECT_EQ(row2[5], 0xFF0A141Eu);
+  p->UnlockRect();
+  EXPECT_FALSE(p->HasAlpha());
 }
 
 }  // namespace
