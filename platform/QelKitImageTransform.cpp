@@ -287,7 +287,7 @@ bool CQelKitImage::Light(LONG nBrightness, LONG nContrast) {
   const float c = (100 + nContrast) / 100.0f;
   const float b = float(nBrightness) + 128.0f;
   BYTE table[256];
-  for (int i = 0; i < 256; ++i) table[i] = BYTE(std::clamp(int((i - 128) * c + b + 0.5f), 0, 255));
+  for (int i = 0; i < 256; ++i) table[i] = BYTE(std::clamp((i - 128) * c + b + 0.5f, 0.0f, 255.0f));
   for (BYTE& v : m_Bits) v = table[v];
   return true;
 }

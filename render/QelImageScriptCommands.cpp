@@ -516,7 +516,8 @@ bool CQelImageScript::CmdText() {
   if (bAllImage) {
     int dx, dy;
     if (!ReadInt(&dx) || !ReadInt(&dy)) return false;
-    p.rect = RECT{dx, dy, Width() - 1 + dx, Height() - 1 + dy};
+    auto Move = [](int64_t v) { return LONG(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    p.rect = RECT{dx, dy, Move(int64_t(Width()) - 1 + dx), Move(int64_t(Height()) - 1 + dy)};
   } else if (!ReadCanvasRect(&p.rect)) {
     return false;
   }
@@ -543,31 +544,45 @@ bool CQelImageScript::DrawText(TextParams* p, bool bRaw) {
   CQelInfoEntry* pDefaults = pInfo ? pInfo->FindEntry("text_defaults", nullptr, nullptr) : nullptr;
   int nScale = 0, nImageAdjX = 0, nImageAdjY = 0;
   if (pEntry) {
+    // Absolute edges replace the rectangle's, relative ones are added (held within the int range).
+    auto Edge = [&](const char* sAbs, const char* sRel, LONG v) {
+      const int64_t e = int64_t(pEntry->GetInt(sAbs, v)) + pEntry->GetInt(sRel, 0);
+      return LONG(std::clamp<int64_t>(e, INT32_MIN, INT32_MAX));
+    };
     RECT& r = p->rect;
-    r.left = pEntry->GetInt("xmin_abs", r.left) + pEntry->GetInt("xmin_rel", 0);
-    r.top = pEntry->GetInt("ymin_abs", r.top) + pEntry->GetInt("ymin_rel", 0);
-    r.right = pEntry->GetInt("xmax_abs", r.right) + pEntry->GetInt("xmax_rel", 0);
-    r.bottom = pEntry->GetInt("ymax_abs", r.bottom) + pEntry->GetInt("ymax_rel", 0);
-    p->sFont = pEntry->GetString("font_name", p->sFont.c_str());
+    r.left = Edge("xmin_abs", "xmin_rel", r.left);
+    r.top = Edge("ymin_abs", "ymin_rel", r.top);
+    r.right = Edge("xmax_abs", "xmax_rel", r.right);
+    r.bottom = Edge("ymax_abs", "ymax_rel", r.bottom);
     nScale = pEntry->GetInt("font_scale", 0);
-    p->nSizeX = pEntry->GetInt("font_size_x", p->nSizeX);
-    p->nSizeY = pEntry->GetInt("font_size_y", p->nSizeY);
-    p->colour.r = pEntry->GetInt("font_color_red", p->colour.r);
-    p->colour.g = pEntry->GetInt("font_color_green", p->colour.g);
-    p->colour.b = pEntry->GetInt("font_color_blue", p->colour.b);
-    p->nOpacity = pEntry->GetInt("font_opacity", p->nOpacity);
-    p->nShadowX = pEntry->GetInt("font_shadow_x", p->nShadowX);
-    p->nShadowY = pEntry->GetInt("font_shadow_y", p->nShadowY);
-    p->shadow.r = pEntry->GetInt("font_shadow_color_red", p->shadow.r);
-    p->shadow.g = pEntry->GetInt("font_shadow_color_green", p->shadow.g);
-    p->shadow.b = pEntry->GetInt("font_shadow_color_blue", p->shadow.b);
-    p->nShadowOpacity = pEntry->GetInt("font_shadow_opacity", p->nShadowOpacity);
-    p->nLineSpacing = pEntry->GetInt("line_spacing", p->nLineSpacing);
-    p->sHoriz = pEntry->GetString("horiz_center", p->sHoriz.c_str());
-    p->sVert = pEntry->GetString("vert_center", p->sVert.c_str());
-    p->sWrap = pEntry->GetString("word_wrap", p->sWrap.c_str());
-    p->sNoAntiAlias = pEntry->GetString("disable_anti_aliasing", p->sNoAntiAlias.c_str());
-    p->nSpacingAdj = pEntry->GetInt("spacing_adj", p->nSpacingAdj);
+    // Each key overrides the value from the script.
+    const struct {
+      const char* sKey;
+      int* pValue;
+    } kInts[] = {{"font_size_x", &p->nSizeX},
+                 {"font_size_y", &p->nSizeY},
+                 {"font_color_red", &p->colour.r},
+                 {"font_color_green", &p->colour.g},
+                 {"font_color_blue", &p->colour.b},
+                 {"font_opacity", &p->nOpacity},
+                 {"font_shadow_x", &p->nShadowX},
+                 {"font_shadow_y", &p->nShadowY},
+                 {"font_shadow_color_red", &p->shadow.r},
+                 {"font_shadow_color_green", &p->shadow.g},
+                 {"font_shadow_color_blue", &p->shadow.b},
+                 {"font_shadow_opacity", &p->nShadowOpacity},
+                 {"line_spacing", &p->nLineSpacing},
+                 {"spacing_adj", &p->nSpacingAdj}};
+    for (const auto& e : kInts) *e.pValue = pEntry->GetInt(e.sKey, *e.pValue);
+    const struct {
+      const char* sKey;
+      std::string* pValue;
+    } kWords[] = {{"font_name", &p->sFont},
+                  {"horiz_center", &p->sHoriz},
+                  {"vert_center", &p->sVert},
+                  {"word_wrap", &p->sWrap},
+                  {"disable_anti_aliasing", &p->sNoAntiAlias}};
+    for (const auto& e : kWords) *e.pValue = std::string(pEntry->GetString(e.sKey, e.pValue->c_str()));
     nImageAdjX = pEntry->GetInt("image_adj_x", 0);
     nImageAdjY = pEntry->GetInt("image_adj_y", 0);
   }
@@ -618,8 +633,8 @@ bool CQelImageScript::DrawText(TextParams* p, bool bRaw) {
     for (int nStep = 0; nStep < kMaxFitSteps; ++nStep) {
       int l = p->rect.left, t = p->rect.top, r = p->rect.right, b = p->rect.bottom;
       if (!TextCall(*p, bRaw, &l, &t, &r, &b, nFlags | QELTEXT_MEASURE_ONLY)) break;
-      if (l >= p->rect.left + nLeft && t >= p->rect.top + nTop && r <= p->rect.right - nRight &&
-          b <= p->rect.bottom - nBottom)
+      if (l >= int64_t(p->rect.left) + nLeft && t >= int64_t(p->rect.top) + nTop &&
+          r <= int64_t(p->rect.right) - nRight && b <= int64_t(p->rect.bottom) - nBottom)
         break;
       if (p->nSizeX > 0) p->nSizeX = std::max(nMin, p->nSizeX - nInc);
       if (p->nSizeY > 0) p->nSizeY = std::max(nMin, p->nSizeY - nInc);
@@ -627,8 +642,9 @@ bool CQelImageScript::DrawText(TextParams* p, bool bRaw) {
     }
   }
   if (nScale > 0) {
-    if (p->nSizeX > 0) p->nSizeX = int(int64_t(p->nSizeX) * nScale / 100);
-    if (p->nSizeY > 0) p->nSizeY = int(int64_t(p->nSizeY) * nScale / 100);
+    auto Scale = [nScale](int v) { return int(std::min<int64_t>(int64_t(v) * nScale / 100, INT32_MAX)); };
+    if (p->nSizeX > 0) p->nSizeX = Scale(p->nSizeX);
+    if (p->nSizeY > 0) p->nSizeY = Scale(p->nSizeY);
   }
   int l = p->rect.left, t = p->rect.top, r = p->rect.right, b = p->rect.bottom;
   return TextCall(*p, bRaw, &l, &t, &r, &b, nFlags);
