@@ -1,13 +1,11 @@
 #include "QelImageScript.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <strings.h>
 
 #include "QelRez.h"
 
@@ -28,7 +26,7 @@ std::string AnyTypeName(const std::string& sName) {
 
 bool EndsWith(const char* sName, const char* sEnd) {
   const size_t n = std::strlen(sName), m = std::strlen(sEnd);
-  return n >= m && strcasecmp(sName + n - m, sEnd) == 0;
+  return n >= m && CQelImageScript::SameWord(sName + n - m, sEnd);
 }
 
 }  // namespace
@@ -60,6 +58,13 @@ int CQelImageScript::RunNested(CQelRez* pSource, const BYTE* pData, int nSize, C
   while (pPos < pEnd && !IsLineEnd(*pPos)) ++pPos;
   CQelImageScript script(pSource, pImage, nImageType, nBitDepth, pText, nLevel, pNestedRuns);
   return script.Execute(pPos, pEnd);
+}
+
+bool CQelImageScript::SameWord(const char* a, const char* b) {
+  auto Lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  for (; *a && *b; ++a, ++b)
+    if (Lower(*a) != Lower(*b)) return false;
+  return *a == *b;
 }
 
 const CQelImageScript::CommandEntry CQelImageScript::kCommands[] = {
@@ -112,8 +117,8 @@ int CQelImageScript::Execute(const char* pPos, const char* pEnd) {
     m_nPos = 0;
     std::string sName;
     if (!ReadToken(&sName)) continue;
-    const bool bStartSize = strcasecmp(sName.c_str(), "startsize") == 0;
-    if (bStartSize || strcasecmp(sName.c_str(), "startimage") == 0) {
+    const bool bStartSize = SameWord(sName.c_str(), "startsize");
+    if (bStartSize || SameWord(sName.c_str(), "startimage")) {
       if (bHaveCanvas) return RESULT_START_NOT_FIRST;
       if (!(bStartSize ? CmdStartSize() : CmdStartImage()))
         return bStartSize ? RESULT_STARTSIZE_FAILED : RESULT_STARTIMAGE_FAILED;
@@ -123,7 +128,7 @@ int CQelImageScript::Execute(const char* pPos, const char* pEnd) {
     }
     Command pCommand = nullptr;
     for (const CommandEntry& e : kCommands)
-      if (strcasecmp(sName.c_str(), e.sName) == 0) pCommand = e.pCommand;
+      if (SameWord(sName.c_str(), e.sName)) pCommand = e.pCommand;
     if (!pCommand) return RESULT_UNKNOWN_COMMAND;
     if (!bHaveCanvas) return RESULT_NO_CANVAS;
     // A command that fails changes nothing more; the script goes on and the line counts.
@@ -185,7 +190,6 @@ bool CQelImageScript::ReadInt(int* pValue) {
   std::string s;
   if (!ReadToken(&s)) return false;
   // The leading decimal integer, as atoi reads it, held within the int range.
-  errno = 0;
   const long long v = std::strtoll(s.c_str(), nullptr, 10);
   *pValue = int(std::clamp<long long>(v, INT_MIN, INT_MAX));
   return true;
@@ -200,9 +204,9 @@ bool CQelImageScript::ReadByte(int* pValue) {
 bool CQelImageScript::ReadBool(bool* pValue) {
   std::string s;
   if (!ReadToken(&s)) return false;
-  if (strcasecmp(s.c_str(), "true") == 0) {
+  if (SameWord(s.c_str(), "true")) {
     *pValue = true;
-  } else if (strcasecmp(s.c_str(), "false") == 0) {
+  } else if (SameWord(s.c_str(), "false")) {
     *pValue = false;
   } else {
     return false;
@@ -222,7 +226,7 @@ bool CQelImageScript::ReadOverflow(int* pValue) {
   std::string s;
   if (!ReadToken(&s)) return false;
   for (int i = 0; i < 6; ++i)
-    if (strcasecmp(s.c_str(), kNames[i]) == 0) {
+    if (SameWord(s.c_str(), kNames[i])) {
       *pValue = i + 1;
       return true;
     }
@@ -236,7 +240,7 @@ bool CQelImageScript::ReadInterpolation(int* pValue) {
   std::string s;
   if (!ReadToken(&s)) return false;
   for (int i = 0; i < 16; ++i)
-    if (strcasecmp(s.c_str(), kNames[i]) == 0) {
+    if (SameWord(s.c_str(), kNames[i])) {
       *pValue = i + 1;
       return true;
     }

@@ -44,6 +44,8 @@ class CQelImageScript {
   static bool ReadLine(const char** ppPos, const char* pEnd, std::string* pLine);
   // The next token of a line from *pPos (quotes and backslash escapes); false at its end.
   static bool NextToken(const std::string& sLine, size_t* pPos, std::string* pToken);
+  // Equal ignoring ASCII case (command names and words).
+  static bool SameWord(const char* a, const char* b);
 
  private:
   struct Colour {

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <strings.h>
-
 #include "QelImageRGBA32.h"
 #include "QelImageScript.h"
 #include "QelInfo.h"
@@ -497,7 +495,7 @@ bool CQelImageScript::CmdMakeTransparent() {
 namespace {
 
 // The words of the text parameters.
-bool IsWord(const std::string& s, const char* sWord) { return strcasecmp(s.c_str(), sWord) == 0; }
+bool IsWord(const std::string& s, const char* sWord) { return CQelImageScript::SameWord(s.c_str(), sWord); }
 
 DWORD TextColour(int r, int g, int b) { return DWORD(r) | DWORD(g) << 8 | DWORD(b) << 16; }
 
