@@ -248,36 +248,37 @@ bool CQelText::DrawToTexture(CQelD3DTexture* pTexture, const char* pText, int* p
               nShadowX, nShadowY, nShadowColor, nShadowOpacity, nLineSpacing, nFlags, nSpacingAdj);
 }
 
-const char* CQelText::TextById(const char* pTextId) const {
-  if (!m_pInfo || !pTextId) return nullptr;
-  CQelInfoEntry* pEntry = m_pInfo->FindEntry("text", "id", pTextId);
-  return pEntry ? pEntry->GetString("val", nullptr) : nullptr;
+bool CQelText::DrawTextId(CQelKitImage* pImage, CQelD3DTexture* pTexture, const char* pTextId, int* pLeft, int* pTop,
+                          int* pRight, int* pBottom, const char* pFontName, int nSizeX, int nSizeY, DWORD nColor,
+                          BYTE nOpacity, int nShadowX, int nShadowY, DWORD nShadowColor, BYTE nShadowOpacity,
+                          int nLineSpacing, DWORD nFlags, int nSpacingAdj) {
+  const char* pText = nullptr;
+  if (m_pInfo && pTextId) {
+    CQelInfoEntry* pEntry = m_pInfo->FindEntry("text", "id", pTextId);
+    if (pEntry) pText = pEntry->GetString("val", nullptr);
+  }
+  if (!pText) {
+    ClearLastResults();
+    return false;
+  }
+  return Draw(pImage, pTexture, pText, pLeft, pTop, pRight, pBottom, pFontName, nSizeX, nSizeY, nColor, nOpacity,
+              nShadowX, nShadowY, nShadowColor, nShadowOpacity, nLineSpacing, nFlags, nSpacingAdj);
 }
 
 bool CQelText::DrawTextIdToImage(CQelKitImage* pImage, const char* pTextId, int* pLeft, int* pTop, int* pRight,
                                  int* pBottom, const char* pFontName, int nSizeX, int nSizeY, DWORD nColor,
                                  BYTE nOpacity, int nShadowX, int nShadowY, DWORD nShadowColor, BYTE nShadowOpacity,
                                  int nLineSpacing, DWORD nFlags, int nSpacingAdj) {
-  const char* pText = TextById(pTextId);
-  if (!pText) {
-    ClearLastResults();
-    return false;
-  }
-  return DrawToImage(pImage, pText, pLeft, pTop, pRight, pBottom, pFontName, nSizeX, nSizeY, nColor, nOpacity,
-                     nShadowX, nShadowY, nShadowColor, nShadowOpacity, nLineSpacing, nFlags, nSpacingAdj);
+  return DrawTextId(pImage, nullptr, pTextId, pLeft, pTop, pRight, pBottom, pFontName, nSizeX, nSizeY, nColor,
+                    nOpacity, nShadowX, nShadowY, nShadowColor, nShadowOpacity, nLineSpacing, nFlags, nSpacingAdj);
 }
 
 bool CQelText::DrawTextIdToTexture(CQelD3DTexture* pTexture, const char* pTextId, int* pLeft, int* pTop, int* pRight,
                                    int* pBottom, const char* pFontName, int nSizeX, int nSizeY, DWORD nColor,
                                    BYTE nOpacity, int nShadowX, int nShadowY, DWORD nShadowColor,
                                    BYTE nShadowOpacity, int nLineSpacing, DWORD nFlags, int nSpacingAdj) {
-  const char* pText = TextById(pTextId);
-  if (!pText) {
-    ClearLastResults();
-    return false;
-  }
-  return DrawToTexture(pTexture, pText, pLeft, pTop, pRight, pBottom, pFontName, nSizeX, nSizeY, nColor, nOpacity,
-                       nShadowX, nShadowY, nShadowColor, nShadowOpacity, nLineSpacing, nFlags, nSpacingAdj);
+  return DrawTextId(nullptr, pTexture, pTextId, pLeft, pTop, pRight, pBottom, pFontName, nSizeX, nSizeY, nColor,
+                    nOpacity, nShadowX, nShadowY, nShadowColor, nShadowOpacity, nLineSpacing, nFlags, nSpacingAdj);
 }
 
 // ---- layout ----

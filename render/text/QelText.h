@@ -46,10 +46,12 @@ enum : DWORD {
 
 // One loaded font of the text system.
 struct CQelTextFont : CQelLinkNode {
+  // The font file when it was read from the archive. Declared before the face, so that the face
+  // that reads from it is closed first.
+  std::unique_ptr<char[]> pData;
+  size_t nDataSize = 0;
   CQelTextFace face;
   std::string sName;
-  std::unique_ptr<char[]> pData;  // the font file when it was read from the archive (kept for the face)
-  size_t nDataSize = 0;
   bool bWrapOnChars = false;
 };
 
@@ -143,7 +145,10 @@ class CQelText {
   struct Target;
   struct Style;
 
-  const char* TextById(const char* pTextId) const;
+  bool DrawTextId(CQelKitImage* pImage, CQelD3DTexture* pTexture, const char* pTextId, int* pLeft, int* pTop,
+                  int* pRight, int* pBottom, const char* pFontName, int nSizeX, int nSizeY, DWORD nColor,
+                  BYTE nOpacity, int nShadowX, int nShadowY, DWORD nShadowColor, BYTE nShadowOpacity,
+                  int nLineSpacing, DWORD nFlags, int nSpacingAdj);
   bool LayOut(CQelTextFont* pFont, const uint32_t* pText, size_t nLength, int nWidth, DWORD nFlags,
               int nSpacingAdj);
   bool BreakLines(const uint32_t* pText, size_t nLength, int nWidth, bool bWrap, bool bWrapOnChars);

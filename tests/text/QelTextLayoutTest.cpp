@@ -111,6 +111,13 @@ TEST_F(TextTest, LastDrawResultsDescribeTheBlock) {
   EXPECT_EQ(shadow.right - shadow.left, b.right - b.left + 6);
   EXPECT_EQ(shadow.bottom, b.bottom + 2);
 
+  // A right-aligned word wider than the rectangle overflows at the left.
+  Rect narrow{100, 0, 150, 100};
+  ASSERT_TRUE(Measure("Incomprehensibilities", &narrow, QELTEXT_HALIGN_RIGHT));
+  EXPECT_EQ(narrow.right, 150);
+  EXPECT_LT(narrow.left, 100);
+  EXPECT_TRUE(text.GetLastHorizOverflow());
+
   // A failing draw clears the results.
   EXPECT_FALSE(Measure("", &r, 0));
   EXPECT_EQ(text.GetLastLineCount(), 0);
