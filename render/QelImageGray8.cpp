@@ -159,32 +159,72 @@ bool CQelImageGray8Base::Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* p
   const uint8_t* pM = pMask->GetPixels8();
   const uint8_t* pB = pBrush->GetPixels8();
 
-  // Adding saturates and values only grow, so a stamp whose whole box already holds 255 changes
-  // nothing. A table of counts of such pixels (taken before any stamp) finds those boxes at once.
-  std::vector<uint32_t> full(size_t(nW + 1) * size_t(nH + 1), 0u);
-  for (int32_t y = 0; y < nH; ++y) {
-    uint32_t nRow = 0;
-    for (int32_t x = 0; x < nW; ++x) {
-      nRow += pD[int64_t(y) * nW + x] == 255;
-      full[size_t(y + 1) * (nW + 1) + (x + 1)] = full[size_t(y) * (nW + 1) + (x + 1)] + nRow;
-    }
-  }
-  auto BoxFull = [&](int32_t x0, int32_t y0) {
-    const size_t s = size_t(nW + 1);
-    uint32_t n = full[size_t(y0 + nBh) * s + (x0 + nBw)] - full[size_t(y0) * s + (x0 + nBw)] -
-                 full[size_t(y0 + nBh) * s + x0] + full[size_t(y0) * s + x0];
-    return n == uint32_t(nBw) * uint32_t(nBh);
+  // Where a stamp lands: its centre's mask value is in range and the brush fits.
+  auto Lands = [&](int32_t x, int32_t y) {
+    const int32_t x0 = x - nBw / 2, y0 = y - nBh / 2;
+    return InRange(pM[int64_t(y) * pMask->GetPitch() + x], nLow, nHigh) && x0 >= 0 && y0 >= 0 &&
+           x0 + nBw <= nW && y0 + nBh <= nH;
   };
 
-  for (int32_t y = 0; y < nH; ++y) {
-    for (int32_t x = 0; x < nW; ++x) {
-      if (!InRange(pM[int64_t(y) * pMask->GetPitch() + x], nLow, nHigh)) continue;
-      const int32_t x0 = x - nBw / 2, y0 = y - nBh / 2;
-      if (x0 < 0 || y0 < 0 || x0 + nBw > nW || y0 + nBh > nH || BoxFull(x0, y0)) continue;
-      for (int32_t j = 0; j < nBh; ++j) {
-        uint8_t* d = pD + int64_t(y0 + j) * GetPitch() + x0;
-        const uint8_t* b = pB + int64_t(j) * pBrush->GetPitch();
-        for (int32_t i = 0; i < nBw; ++i) d[i] = uint8_t(std::min(255, d[i] + b[i]));
+  if (pMask == this || pBrush == this) {
+    // Stamps that change their own mask or brush: added one after the other.
+    for (int32_t y = 0; y < nH; ++y)
+      for (int32_t x = 0; x < nW; ++x) {
+        if (!Lands(x, y)) continue;
+        const int32_t x0 = x - nBw / 2, y0 = y - nBh / 2;
+        for (int32_t j = 0; j < nBh; ++j) {
+          uint8_t* d = pD + int64_t(y0 + j) * GetPitch() + x0;
+          const uint8_t* b = pB + int64_t(j) * pBrush->GetPitch();
+          for (int32_t i = 0; i < nBw; ++i) d[i] = uint8_t(std::min(255, d[i] + b[i]));
+        }
+      }
+  } else {
+    // The same sum gathered per pixel: each pixel adds the brush values of the stamps that cover
+    // it, largest first, and stops once it reaches 255. Adding saturates and every term is
+    // positive, so the order does not change the result, and pixels near no stamp cost one look
+    // into a table of stamp counts.
+    const size_t nSat = size_t(nW) + 1;
+    std::vector<uint32_t> count(nSat * (size_t(nH) + 1), 0u);
+    std::vector<uint8_t> lands(size_t(nW) * size_t(nH), 0);
+    for (int32_t y = 0; y < nH; ++y) {
+      uint32_t nRow = 0;
+      for (int32_t x = 0; x < nW; ++x) {
+        const bool b = Lands(x, y);
+        lands[size_t(y) * nW + x] = b;
+        nRow += b;
+        count[size_t(y + 1) * nSat + (x + 1)] = count[size_t(y) * nSat + (x + 1)] + nRow;
+      }
+    }
+    struct Tap {
+      int32_t dx, dy;  // from the pixel to the stamp centre
+      uint8_t v;
+    };
+    std::vector<Tap> taps;
+    for (int32_t j = 0; j < nBh; ++j)
+      for (int32_t i = 0; i < nBw; ++i) {
+        const uint8_t v = pB[int64_t(j) * pBrush->GetPitch() + i];
+        if (v) taps.push_back(Tap{nBw / 2 - i, nBh / 2 - j, v});
+      }
+    std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.v > b.v; });
+    // Stamp centres that can cover pixel (x, y) lie in x - (nBw - 1 - nBw / 2) .. x + nBw / 2.
+    const int32_t nLeft = nBw - 1 - nBw / 2, nUp = nBh - 1 - nBh / 2;
+    for (int32_t y = 0; y < nH; ++y) {
+      const int32_t y0 = std::max(0, y - nUp), y1 = std::min(nH - 1, y + nBh / 2);
+      uint8_t* d = pD + int64_t(y) * GetPitch();
+      for (int32_t x = 0; x < nW; ++x) {
+        if (d[x] == 255) continue;
+        const int32_t x0 = std::max(0, x - nLeft), x1 = std::min(nW - 1, x + nBw / 2);
+        const uint32_t n = count[size_t(y1 + 1) * nSat + (x1 + 1)] - count[size_t(y0) * nSat + (x1 + 1)] -
+                           count[size_t(y1 + 1) * nSat + x0] + count[size_t(y0) * nSat + x0];
+        if (n == 0) continue;
+        uint32_t nSum = d[x];
+        for (const Tap& t : taps) {
+          const int32_t cx = x + t.dx, cy = y + t.dy;
+          if (cx < 0 || cy < 0 || cx >= nW || cy >= nH || !lands[size_t(cy) * nW + cx]) continue;
+          nSum += t.v;
+          if (nSum >= 255) break;
+        }
+        d[x] = uint8_t(std::min(nSum, 255u));
       }
     }
   }

@@ -256,3 +256,42 @@ TEST(QelImageBuffer, OutlineGrowsASoftBorder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stamping gathers per pixel; the result must equal adding every stamp one after the other.
+TEST(QelImageBuffer, StampEqualsStampsAddedInTurn) {
+  uint32_t nSeed = 12345;
+  auto Next = [&] { return (nSeed = nSeed * 214013u + 2531011u) >> 16; };
+  for (int nRound = 0; nRound < 20; ++nRound) {
+    const int32_t w = 5 + int32_t(Next() % 30), h = 5 + int32_t(Next() % 30);
+    const int32_t bw = 1 + int32_t(Next() % 7), bh = 1 + int32_t(Next() % 7);
+    Img8 canvas(w, h), mask(w, h), brush(bw, bh);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        canvas.Put(x, y, uint8_t(Next() % 3 ? 0 : Next()));
+        mask.Put(x, y, uint8_t(Next() % 4 ? 0 : Next()));
+      }
+    for (int32_t y = 0; y < bh; ++y)
+      for (int32_t x = 0; x < bw; ++x) brush.Put(x, y, uint8_t(Next() % 90));
+    std::vector<int> want(size_t(w * h));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) want[size_t(y * w + x)] = canvas.At(x, y);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const int32_t x0 = x - bw / 2, y0 = y - bh / 2;
+        if (mask.At(x, y) < 1 || x0 < 0 || y0 < 0 || x0 + bw > w || y0 + bh > h) continue;
+        for (int32_t j = 0; j < bh; ++j)
+          for (int32_t i = 0; i < bw; ++i) {
+            int& v = want[size_t((y0 + j) * w + x0 + i)];
+            v = std::min(255, v + brush.At(i, j));
+          }
+      }
+    ASSERT_TRUE(canvas.Stamp8(&mask, &brush, 1, 255));
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        ASSERT_EQ(canvas.At(x, y), want[size_t(y * w + x)]) << "round " << nRound << " at " << x << "," << y;
+  }
+}
+
+}  // namespace
