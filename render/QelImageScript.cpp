@@ -221,30 +221,27 @@ bool CQelImageScript::ReadColour(Colour* pColour) {
   return true;
 }
 
-bool CQelImageScript::ReadOverflow(int* pValue) {
-  static const char* const kNames[] = {"COLOR", "BACKGROUND", "TRANSPARENT", "WRAP", "REPEAT", "MIRROR"};
+bool CQelImageScript::ReadNamed(const char* const* pNames, int nNames, int* pValue) {
   std::string s;
   if (!ReadToken(&s)) return false;
-  for (int i = 0; i < 6; ++i)
-    if (SameWord(s.c_str(), kNames[i])) {
+  for (int i = 0; i < nNames; ++i)
+    if (SameWord(s.c_str(), pNames[i])) {
       *pValue = i + 1;
       return true;
     }
   return false;
 }
 
+bool CQelImageScript::ReadOverflow(int* pValue) {
+  static const char* const kNames[] = {"COLOR", "BACKGROUND", "TRANSPARENT", "WRAP", "REPEAT", "MIRROR"};
+  return ReadNamed(kNames, 6, pValue);
+}
+
 bool CQelImageScript::ReadInterpolation(int* pValue) {
   static const char* const kNames[] = {
       "NEAREST_NEIGHBOUR", "BILINEAR", "BSPLINE", "BICUBIC", "BICUBIC2", "LANCZOS", "BOX", "HERMITE",
       "HAMMING", "SINC", "BLACKMAN", "BESSEL", "GAUSSIAN", "QUADRATIC", "MITCHELL", "CATROM"};
-  std::string s;
-  if (!ReadToken(&s)) return false;
-  for (int i = 0; i < 16; ++i)
-    if (SameWord(s.c_str(), kNames[i])) {
-      *pValue = i + 1;
-      return true;
-    }
-  return false;
+  return ReadNamed(kNames, 16, pValue);
 }
 
 bool CQelImageScript::ReadRect(RECT* pRect, LONG nMaxRight, LONG nMaxBottom) {

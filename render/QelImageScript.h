@@ -70,6 +70,8 @@ class CQelImageScript {
   bool ReadByte(int* pValue);
   bool ReadBool(bool* pValue);
   bool ReadColour(Colour* pColour);
+  // A word of the list (ignoring case) as its 1-based position.
+  bool ReadNamed(const char* const* pNames, int nNames, int* pValue);
   bool ReadOverflow(int* pValue);
   bool ReadInterpolation(int* pValue);
   // Four integers (inclusive), stored only when all four are read: ordered, then clamped into
