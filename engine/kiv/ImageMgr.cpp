@@ -3,6 +3,7 @@
 #include "Image.h"
 #include "ImageSet.h"
 #include "Kiv.h"
+#include "KivNameMap.h"
 #include "RezMgr.h"
 
 CImageSet* CImageMgr::GetImageSet(const char* sName) const {
@@ -133,17 +134,5 @@ void CImageMgr::DeleteAll() {
 }
 
 int CImageMgr::DeleteByPrefix(const char* sPrefix, const char* sSeparator) {
-  if (!sPrefix) return 0;
-  const std::string sStart = std::string(sPrefix) + (sSeparator ? sSeparator : "");
-  int nDeleted = 0;
-  for (auto it = m_Sets.begin(); it != m_Sets.end();) {
-    if (it->first.compare(0, sStart.size(), sStart) == 0) {
-      delete it->second;
-      it = m_Sets.erase(it);
-      ++nDeleted;
-    } else {
-      ++it;
-    }
-  }
-  return nDeleted;
+  return DeleteByNamePrefix(m_Sets, sPrefix, sSeparator);
 }
