@@ -13,7 +13,7 @@ class CQelImageBase : public CQelObject {
  public:
   // Largest image any buffer is made for; a larger request allocates nothing.
   static constexpr int32_t kMaxSide = 32768;
-  static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+  static constexpr int64_t kMaxPixels = int64_t(1) << 24;
 
   virtual int32_t GetWidth() const = 0;
   virtual int32_t GetHeight() const = 0;
