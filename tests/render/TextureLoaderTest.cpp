@@ -123,7 +123,9 @@ TEST_F(TextureLoader, FailureLines) {
   EXPECT_EQ(Data(good.data(), 0, 1), sData + "nDataSize is 0!\n");
   EXPECT_EQ(Data(good.data(), DWORD(good.size()), 0), sData + "nType is unknown!\n");
   EXPECT_EQ(Data(good.data(), DWORD(good.size()), 5), sData + "loader was not found!\n");
-  EXPECT_EQ(Data(good.data(), DWORD(good.size()), 4), sData + "loader was not found!\n");
+  // The image-script loader fails while the game has not handed it the archive source and text.
+  EXPECT_EQ(Data(good.data(), DWORD(good.size()), 4),
+            sData + "load failed (file doesn't exist or read error occured)!\n");
   EXPECT_EQ(Data(bad.data(), DWORD(bad.size()), 1),
             sData + "load failed (file doesn't exist or read error occured)!\n");
   EXPECT_EQ(File(nullptr, 0), "CQelD3DLoadMgr::LoadTexture for file failed because sFileName is NULL!\n");
