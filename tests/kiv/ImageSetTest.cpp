@@ -96,6 +96,7 @@ TEST_F(ImageSets, LoadDirTreeBuildsSetsAndFrames) {
   EXPECT_EQ(m_pImages->RestoreDirTree(pDir, "GAME", "_"), 4);
   EXPECT_EQ(m_pImages->ReloadDirTree(pDir, "GAME", "_"), 4);
   EXPECT_EQ(m_pImages->GetImage("GAME_A", 7)->m_nWidth, 4);
+  EXPECT_EQ(m_pImages->GetImage("GAME_A_B", 1)->m_nWidth, 8) << "reloaded from the item it came from";
 }
 
 TEST_F(ImageSets, LoadDirByNameNamesSetsByTheirPathAlone) {
