@@ -1,5 +1,7 @@
 #include "ImageMgr.h"
 
+#include <algorithm>
+
 #include "Image.h"
 #include "ImageSet.h"
 #include "Kiv.h"
@@ -120,7 +122,10 @@ CImage* CImageMgr::GetFrame(const char* sSet, int nFrame, CRezMgr* pRezMgr, cons
 void CImageMgr::Delete(CImageSet* pSet) {
   if (!pSet) return;
   auto it = m_Sets.find(pSet->m_sName);
-  if (it != m_Sets.end() && it->second == pSet) m_Sets.erase(it);
+  // A set renamed after it was entered is found by its pointer, so the map keeps no freed set.
+  if (it == m_Sets.end() || it->second != pSet)
+    it = std::find_if(m_Sets.begin(), m_Sets.end(), [pSet](const auto& kv) { return kv.second == pSet; });
+  if (it != m_Sets.end()) m_Sets.erase(it);
   delete pSet;
 }
 

@@ -2,6 +2,7 @@
 // lines of the three load forms.
 #include <gtest/gtest.h>
 
+#include <fstream>
 
 #include "ImageEncoders.h"
 #include "QelD3DLoadMgr.h"
@@ -83,6 +84,7 @@ TEST_F(TextureLoader, FilesAndArchiveItemsTakeTheirTypeFromNameOrTypeCode) {
   dir.File("ART/PHOTO.JPG", testimg::EncodeJpeg(testimg::MakeGradient(8, 8), 90));
   dir.File("ART/WAVE.JP2", testimg::EncodeJp2(pic, 3));
   dir.File("ART/BAD.PNG", Bytes(40, 0x11));
+  std::ofstream((dir.path / "ART" / "EMPTY.PNG").string());  // an empty item
   std::unique_ptr<CQelD3DTexture> pFile(m_pLoad->LoadTexture(png.c_str(), 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   ASSERT_TRUE(pFile);
   EXPECT_EQ(Texel(pFile.get(), 4, 2), Argb(pic.At(4, 2)));
@@ -105,6 +107,10 @@ TEST_F(TextureLoader, FilesAndArchiveItemsTakeTheirTypeFromNameOrTypeCode) {
   EXPECT_EQ(g_Log.GetLastMessage(),
             "CQelD3DLoadMgr::LoadTexture for RezItem BAD failed because load failed (file doesn't exist or read "
             "error occured)!\n");
+  CRezItm* pEmpty = rez.GetRezItem("ART\\EMPTY", CRezMgr::StringToType("PNG"));
+  ASSERT_TRUE(pEmpty);
+  EXPECT_EQ(m_pLoad->LoadTexture(pEmpty, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), nullptr);
+  EXPECT_EQ(g_Log.GetLastMessage(), "CQelD3DLoadMgr::LoadTexture for RezItem EMPTY failed because data size was 0!\n");
 }
 
 TEST_F(TextureLoader, FailureLines) {
