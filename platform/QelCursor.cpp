@@ -17,6 +17,16 @@ QelCursor g_arrow{SDL_SYSTEM_CURSOR_ARROW, nullptr};
 QelCursor g_wait{SDL_SYSTEM_CURSOR_WAIT, nullptr};
 HCURSOR g_current = nullptr;
 int g_nShowCount = 0;
+bool g_bClipped = false;
+RECT g_clip{0, 0, 0, 0};
+
+// Client pixels per window point (HiDPI windows have more than one).
+void PixelScale(HWND hWnd, int* pW, int* pH, int* pPw, int* pPh) {
+  *pW = *pH = *pPw = *pPh = 1;
+  SDL_GetWindowSize(hWnd->pSdl, pW, pH);
+  SDL_GetWindowSizeInPixels(hWnd->pSdl, pPw, pPh);
+  if (*pW <= 0 || *pH <= 0 || *pPw <= 0 || *pPh <= 0) *pW = *pH = *pPw = *pPh = 1;
+}
 
 }  // namespace
 
@@ -44,4 +54,45 @@ int ShowCursor(BOOL bShow) {
   g_nShowCount += bShow ? 1 : -1;
   if (QelEnsureVideo()) SDL_ShowCursor(g_nShowCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return g_nShowCount;
+}
+
+BOOL ClientToScreen(HWND hWnd, POINT* pPoint) {
+  if (!pPoint || !IsWindow(hWnd) || !hWnd->pSdl) return FALSE;
+  int x = 0, y = 0, w, h, pw, ph;
+  SDL_GetWindowPosition(hWnd->pSdl, &x, &y);
+  PixelScale(hWnd, &w, &h, &pw, &ph);
+  pPoint->x = x + pPoint->x * w / pw;
+  pPoint->y = y + pPoint->y * h / ph;
+  return TRUE;
+}
+
+BOOL ClipCursor(const RECT* pRect) {
+  HWND hWnd = QelInputWindow();
+  if (!pRect) {
+    g_bClipped = false;
+    if (hWnd && hWnd->pSdl) SDL_SetWindowMouseRect(hWnd->pSdl, nullptr);
+    return TRUE;
+  }
+  g_clip = *pRect;
+  if (g_clip.right < g_clip.left) g_clip.right = g_clip.left;
+  if (g_clip.bottom < g_clip.top) g_clip.bottom = g_clip.top;
+  g_bClipped = true;
+  if (hWnd && hWnd->pSdl) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(hWnd->pSdl, &x, &y);
+    SDL_Rect r{static_cast<int>(g_clip.left) - x, static_cast<int>(g_clip.top) - y,
+               static_cast<int>(g_clip.right - g_clip.left), static_cast<int>(g_clip.bottom - g_clip.top)};
+    SDL_SetWindowMouseRect(hWnd->pSdl, &r);
+  }
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* pRect) {
+  if (!pRect) return FALSE;
+  if (g_bClipped) {
+    *pRect = g_clip;
+  } else {
+    *pRect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return TRUE;
 }

@@ -13,3 +13,11 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, const char* lpCursorName);
 HCURSOR SetCursor(HCURSOR hCursor);
 // The cursor shows while the count is 0 or more; returns the new count.
 int ShowCursor(BOOL bShow);
+
+// Screen coordinates are the desktop's, in points; a window's client point maps to them through
+// ClientToScreen. ClipCursor holds the mouse inside the rectangle (inclusive left and top,
+// exclusive right and bottom, as on Win32) over the window that takes input; null frees it.
+// GetClipCursor gives the rectangle in force (the whole desktop when none).
+BOOL ClipCursor(const RECT* pRect);
+BOOL GetClipCursor(RECT* pRect);
+BOOL ClientToScreen(HWND hWnd, POINT* pPoint);

@@ -47,8 +47,8 @@ bool CQelKitImage::Allocate(DWORD nWidth, DWORD nHeight, bool bAlpha) {
   return true;
 }
 
-bool CQelKitImage::Create(DWORD nWidth, DWORD nHeight, DWORD nBpp) {
-  if (nBpp != 1 && nBpp != 4 && nBpp != 8 && nBpp != 24) {
+bool CQelKitImage::Create(DWORD nWidth, DWORD nHeight, DWORD nBpp, DWORD) {
+  if (nBpp != 1 && nBpp != 4 && nBpp != 8 && nBpp <= 8) {
     Destroy();
     m_sError = "unsupported bit depth";
     return false;

@@ -26,6 +26,37 @@ enum : DWORD {
   CXIMAGE_FORMAT_JP2 = 11,
 };
 
+// Interpolation methods of resampling and free rotation.
+enum QelKitInterpolation : int {
+  IM_NEAREST_NEIGHBOUR = 1,
+  IM_BILINEAR = 2,
+  IM_BSPLINE = 3,
+  IM_BICUBIC = 4,
+  IM_BICUBIC2 = 5,
+  IM_LANCZOS = 6,
+  IM_BOX = 7,
+  IM_HERMITE = 8,
+  IM_HAMMING = 9,
+  IM_SINC = 10,
+  IM_BLACKMAN = 11,
+  IM_BESSEL = 12,
+  IM_GAUSSIAN = 13,
+  IM_QUADRATIC = 14,
+  IM_MITCHELL = 15,
+  IM_CATROM = 16,
+};
+
+// What a sample outside the picture gives: a colour (COLOR, BACKGROUND), the colour with alpha 0
+// (TRANSPARENT), or the picture wrapped, edge-repeated or mirrored.
+enum QelKitOverflow : int {
+  OM_COLOR = 1,
+  OM_BACKGROUND = 2,
+  OM_TRANSPARENT = 3,
+  OM_WRAP = 4,
+  OM_REPEAT = 5,
+  OM_MIRROR = 6,
+};
+
 class CQelKitImage {
  public:
   // Largest picture any decoder accepts; a header asking for more is refused before allocation.
@@ -38,10 +69,13 @@ class CQelKitImage {
 
   CQelKitImage(const CQelKitImage&) = default;
   CQelKitImage& operator=(const CQelKitImage&) = default;
+  CQelKitImage(CQelKitImage&&) = default;
+  CQelKitImage& operator=(CQelKitImage&&) = default;
 
   bool Decode(const BYTE* pData, size_t nSize, DWORD nFormat);
-  // A black picture without alpha; false (and nothing made) for sizes that do not fit.
-  bool Create(DWORD nWidth, DWORD nHeight, DWORD nBpp = 24);
+  // A black picture without alpha; false (and nothing made) for sizes that do not fit. Depths
+  // above 8 bits are held as 24-bit colour; the image type is accepted and not needed.
+  bool Create(DWORD nWidth, DWORD nHeight, DWORD nBpp = 24, DWORD nImageType = 0);
   void Destroy();
 
   bool IsValid() const { return m_nWidth > 0; }
@@ -68,6 +102,28 @@ class CQelKitImage {
   BYTE* GetRow(DWORD y) { return &m_Bits[size_t(y) * m_nWidth * 3]; }
   const BYTE* AlphaGetRow(DWORD y) const { return &m_Alpha[size_t(y) * m_nWidth]; }
   BYTE* AlphaGetRow(DWORD y) { return &m_Alpha[size_t(y) * m_nWidth]; }
+
+  // Transforms of the whole picture, alpha included (QelKitImageTransform.cpp).
+  bool Flip();    // top row to bottom
+  bool Mirror();  // left column to right
+  bool RotateLeft();
+  bool RotateRight();
+  bool Rotate180();
+  // A new size; interpolation 1..16 (nearest, bilinear, or bicubic for the cubic and windowed
+  // kinds), overflow 1..6 for samples at the edges. With averaging on, shrinking averages the
+  // covered source pixels.
+  bool Resample2(LONG nNewWidth, LONG nNewHeight, int nInterpolation = IM_BICUBIC2,
+                 int nOverflow = OM_REPEAT, bool bDisableAveraging = false);
+  // Clockwise by fAngle degrees about the centre; uncovered pixels take the overflow result with
+  // pFill as the colour (black when null). bKeepOriginalSize keeps the size, otherwise the
+  // picture grows to hold the whole rotated one.
+  bool Rotate2(float fAngle, int nInterpolation, int nOverflow, const RGBQUAD* pFill,
+               bool bOptimizeRightAngles, bool bKeepOriginalSize);
+  // 3 x 3 convolution of the colour (kernel rows top first), divided by nFactor, plus nOffset.
+  bool Filter(const LONG* pKernel, LONG nSize, LONG nFactor, LONG nOffset);
+  // Brightness -255..255 and contrast -100..100 of the colour.
+  bool Light(LONG nBrightness, LONG nContrast = 0);
+  bool Gamma(float fGamma);
 
   // Used by the decoders: a picture of the given size, alpha plane when asked; false when too big.
   bool Allocate(DWORD nWidth, DWORD nHeight, bool bAlpha);

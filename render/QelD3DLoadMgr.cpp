@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "QelD3DMgr.h"
+#include "QelImageScript.h"
 #include "QelLog.h"
 #include "RezMgr.h"
 
@@ -119,6 +120,28 @@ bool CQelD3DLoaderKit::LoadTextureFromMemory(CQelD3DTexture** ppTex, const BYTE*
   return Image.IsValid() && CreateTextureFromImage(&Image, ppTex, nUsage, nFormat, nPool);
 }
 
+bool CQelD3DLoaderQVM::RunScript(CQelKitImage* pImage, const BYTE* pData, DWORD nSize) const {
+  if (!m_bInitialised || !m_pD3DMgr || !pData || nSize > 0x7FFFFFFF) return false;
+  CQelRez* pRez = m_pD3DMgr->GetRezSource();
+  CQelText* pText = m_pD3DMgr->GetTextObject();
+  if (!pRez || !pText) return false;
+  // The result count is not looked at: a canvas made before a failure is still used.
+  CQelImageScript::Run(pRez, pData, int(nSize), pImage, kImageType, kBitDepth, pText, 0);
+  return pImage->IsValid();
+}
+
+bool CQelD3DLoaderQVM::LoadImageFromMemory(CQelKitImage** ppImage, const BYTE* pData, DWORD nSize) {
+  if (!ppImage) return false;
+  *ppImage = new CQelKitImage;
+  return RunScript(*ppImage, pData, nSize);
+}
+
+bool CQelD3DLoaderQVM::LoadTextureFromMemory(CQelD3DTexture** ppTex, const BYTE* pData, DWORD nSize,
+                                             DWORD nUsage, D3DFORMAT nFormat, D3DPOOL nPool) {
+  CQelKitImage Image;
+  return RunScript(&Image, pData, nSize) && CreateTextureFromImage(&Image, ppTex, nUsage, nFormat, nPool);
+}
+
 CQelD3DLoadMgr::CQelD3DLoadMgr(CQelD3DMgr* pD3DMgr) { Init(pD3DMgr); }
 
 CQelD3DLoadMgr::~CQelD3DLoadMgr() {
@@ -131,8 +154,9 @@ bool CQelD3DLoadMgr::Init(CQelD3DMgr* pD3DMgr) {
   m_pLoaders[QEL_LOADER_TYPE_PNG] = new CQelD3DLoaderPNG;
   m_pLoaders[QEL_LOADER_TYPE_JPG] = new CQelD3DLoaderJPG;
   m_pLoaders[QEL_LOADER_TYPE_JP2] = new CQelD3DLoaderJP2;
+  m_pLoaders[QEL_LOADER_TYPE_QVM] = new CQelD3DLoaderQVM;
   m_pBaseLoader = new CQelD3DLoaderBase;
-  for (CQelD3DLoaderBase* p : {m_pLoaders[1], m_pLoaders[2], m_pLoaders[3], m_pBaseLoader}) {
+  for (CQelD3DLoaderBase* p : {m_pLoaders[1], m_pLoaders[2], m_pLoaders[3], m_pLoaders[4], m_pBaseLoader}) {
     if (!p->Init(pD3DMgr, this)) {
       Term();
       return false;

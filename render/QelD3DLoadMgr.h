@@ -79,6 +79,24 @@ class CQelD3DLoaderJP2 : public CQelD3DLoaderKit {
   DWORD GetKitFormat() const override { return CXIMAGE_FORMAT_JP2; }
 };
 
+// Runs the image script in the data into a new canvas. Needs the archive source and the text
+// object the game hands to the Direct3D manager.
+class CQelD3DLoaderQVM : public CQelD3DLoaderBase {
+ public:
+  const char* GetExtension() const override { return ".qvm"; }
+  bool LoadImageFromMemory(CQelKitImage** ppImage, const BYTE* pData, DWORD nSize) override;
+  bool LoadTextureFromMemory(CQelD3DTexture** ppTex, const BYTE* pData, DWORD nSize, DWORD nUsage,
+                             D3DFORMAT nFormat, D3DPOOL nPool) override;
+
+  // Image type and bit depth of new canvases; the kit makes 24-bit colour of them.
+  static constexpr int kImageType = 9;
+  static constexpr int kBitDepth = 26;
+
+ private:
+  // Runs the script into pImage; false without the two objects or when no valid image results.
+  bool RunScript(CQelKitImage* pImage, const BYTE* pData, DWORD nSize) const;
+};
+
 class CQelD3DLoadMgr {
  public:
   explicit CQelD3DLoadMgr(CQelD3DMgr* pD3DMgr);
@@ -104,7 +122,7 @@ class CQelD3DLoadMgr {
 
   bool m_bInitialised = false;
   CQelD3DMgr* m_pD3DMgr = nullptr;
-  // Indexed by type 1..4; the image-script loader (4) is not built yet and stays empty.
+  // Indexed by type 1..4.
   CQelD3DLoaderBase* m_pLoaders[5] = {};
   CQelD3DLoaderBase* m_pBaseLoader = nullptr;
 };

@@ -13,6 +13,8 @@
 
 class CQelLog;
 class CQelD3DLoadMgr;
+class CQelRez;
+class CQelText;
 class CRezItm;
 
 class CQelD3DMgr {
@@ -67,6 +69,12 @@ public:
                                       DWORD nUsage, D3DFORMAT format,
                                       D3DPOOL pool);
   CQelD3DLoadMgr *GetLoadMgr() const { return m_pLoadMgr; }
+  // What image scripts read their source images from and draw their text with; set by the game
+  // after start-up, not owned.
+  void SetRezSource(CQelRez *pRez) { m_pRezSource = pRez; }
+  CQelRez *GetRezSource() const { return m_pRezSource; }
+  void SetTextObject(CQelText *pText) { m_pTextObject = pText; }
+  CQelText *GetTextObject() const { return m_pTextObject; }
 
   void SetLog(CQelLog *pLog) { m_pLog = pLog; }
   CQelLog *GetLog() const { return m_pLog; }
@@ -128,4 +136,6 @@ private:
   CQelLinkedList m_managedTextures;
   CQelLog *m_pLog = nullptr;
   CQelD3DLoadMgr *m_pLoadMgr = nullptr;
+  CQelRez *m_pRezSource = nullptr;
+  CQelText *m_pTextObject = nullptr;
 };

@@ -104,14 +104,21 @@ int CImage::Draw(CVisual* v, CPage* pPage) {
   // rotated; it does not move the unrotated picture. The recorded rectangle is the pixels the
   // unscaled, unrotated picture covers.
   const bool bFloat = (nFlags & VISFLAG_FLOAT) != 0;
-  int x, y;
+  double dX, dY;
   if (bFloat) {
-    x = int(std::ceil(v->m_fPosX - m_nWidth * 0.5f - 0.5f));
-    y = int(std::ceil(v->m_fPosY - m_nHeight * 0.5f - 0.5f));
+    dX = std::ceil(v->m_fPosX - m_nWidth * 0.5f - 0.5f);
+    dY = std::ceil(v->m_fPosY - m_nHeight * 0.5f - 0.5f);
   } else {
-    x = v->m_nPosX + v->m_nDrawOffsetX + m_nOffsetX - m_nHotspotX;
-    y = v->m_nPosY + v->m_nDrawOffsetY + m_nOffsetY - m_nHotspotY;
+    dX = double(v->m_nPosX) + v->m_nDrawOffsetX + m_nOffsetX - m_nHotspotX;
+    dY = double(v->m_nPosY) + v->m_nDrawOffsetY + m_nOffsetY - m_nHotspotY;
   }
+  // A position this far out (an unset one too) reaches no page; the sums below stay in range.
+  constexpr double kFarAway = double(1 << 28);
+  if (!(std::fabs(dX) <= kFarAway && std::fabs(dY) <= kFarAway)) {
+    v->m_nDrawn = -1;
+    return 0;
+  }
+  int x = int(dX), y = int(dY);
   const bool bWorld = (v->m_nFlags & KIVOBJ_WORLD_RELATIVE) && v->m_pWorldMgr;
   int nWorldDX = 0, nWorldDY = 0;
   if (bWorld) {
@@ -149,8 +156,8 @@ int CImage::Draw(CVisual* v, CPage* pPage) {
       Centre.x = m_nWidth * 0.5f + v->m_fPivotX;
       Centre.y = m_nHeight * 0.5f + v->m_fPivotY;
     } else {
-      fx = float(v->m_nPosX + v->m_nDrawOffsetX + m_nOffsetX) + v->m_fPivotX;
-      fy = float(v->m_nPosY + v->m_nDrawOffsetY + m_nOffsetY) + v->m_fPivotY;
+      fx = float(dX + m_nHotspotX) + v->m_fPivotX;
+      fy = float(dY + m_nHotspotY) + v->m_fPivotY;
       Centre.x = v->m_fPivotX + float(m_nHotspotX);
       Centre.y = v->m_fPivotY + float(m_nHotspotY);
     }

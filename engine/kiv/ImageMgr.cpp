@@ -1,8 +1,11 @@
 #include "ImageMgr.h"
 
+#include <algorithm>
+
 #include "Image.h"
 #include "ImageSet.h"
 #include "Kiv.h"
+#include "KivNameMap.h"
 #include "RezMgr.h"
 
 CImageSet* CImageMgr::GetImageSet(const char* sName) const {
@@ -119,7 +122,10 @@ CImage* CImageMgr::GetFrame(const char* sSet, int nFrame, CRezMgr* pRezMgr, cons
 void CImageMgr::Delete(CImageSet* pSet) {
   if (!pSet) return;
   auto it = m_Sets.find(pSet->m_sName);
-  if (it != m_Sets.end() && it->second == pSet) m_Sets.erase(it);
+  // A set renamed after it was entered is found by its pointer, so the map keeps no freed set.
+  if (it == m_Sets.end() || it->second != pSet)
+    it = std::find_if(m_Sets.begin(), m_Sets.end(), [pSet](const auto& kv) { return kv.second == pSet; });
+  if (it != m_Sets.end()) m_Sets.erase(it);
   delete pSet;
 }
 
@@ -133,17 +139,5 @@ void CImageMgr::DeleteAll() {
 }
 
 int CImageMgr::DeleteByPrefix(const char* sPrefix, const char* sSeparator) {
-  if (!sPrefix) return 0;
-  const std::string sStart = std::string(sPrefix) + (sSeparator ? sSeparator : "");
-  int nDeleted = 0;
-  for (auto it = m_Sets.begin(); it != m_Sets.end();) {
-    if (it->first.compare(0, sStart.size(), sStart) == 0) {
-      delete it->second;
-      it = m_Sets.erase(it);
-      ++nDeleted;
-    } else {
-      ++it;
-    }
-  }
-  return nDeleted;
+  return DeleteByNamePrefix(m_Sets, sPrefix, sSeparator);
 }

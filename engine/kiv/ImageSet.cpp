@@ -144,11 +144,15 @@ int CImageSet::RestoreOrReload(CRezDir* pDir, bool bReload) {
   const bool bPump = m_pOwner && (m_pOwner->m_nFlags & KIVFLAG_PUMP_WHILE_RESTORING);
   DWORD nLastPump = timeGetTime();
   int nHandled = 0;
+  // Each frame once, from the first item with its number (the one it was loaded from): a later
+  // item with the same number was refused at load time and must not replace it.
+  std::vector<bool> Handled(m_Frames.size(), false);
   for (CRezType* pType = pDir->GetFirstType(); pType; pType = pDir->GetNextType(pType)) {
     if (!IsPictureType(pType->GetType())) continue;
     for (CRezItm* pItem = pDir->GetFirstItem(pType); pItem; pItem = pDir->GetNextItem(pItem)) {
       const int nFrame = FrameNumberOfName(pItem->GetName());
-      if (!GetImage(nFrame)) continue;
+      if (!GetImage(nFrame) || Handled[size_t(nFrame)]) continue;
+      Handled[size_t(nFrame)] = true;
       const int bOk = bReload ? ReloadFrameFromRezItem(pItem, nFrame) : RestoreFrameFromRezItem(pItem, nFrame);
       if (!bOk) return -1;
       ++nHandled;

@@ -57,6 +57,9 @@ bool CKiv::CreateWorld(int nWidth, int nHeight) {
 bool CKiv::Init(HWND hWnd, int nWidth, int nHeight, int nBitsPerPixel, DWORD nFlags,
                 const CQelScreenMgrInit* pSetup, const RECT* pWindowRect) {
   if (!hWnd) return false;
+  // A record naming the Direct3D manager this engine already owns hands it over again: it
+  // must survive the Term below.
+  if (pSetup && pSetup->m_pD3DMgr == m_pD3DMgr) m_pD3DMgr = nullptr;
   Term();
   m_nBitsPerPixel = nBitsPerPixel;
   m_hWnd = hWnd;

@@ -49,4 +49,6 @@ class CVisual : public CKivObj {
   float m_fPivotY = 0;
 
   bool HasClipRect() const { return m_ClipRect.left != VISUAL_UNSET; }
+  // Places the visual at x, y (integer and float position) in its engine's world.
+  virtual int Create(int x, int y);
 };

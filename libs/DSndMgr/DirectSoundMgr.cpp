@@ -325,7 +325,15 @@ BOOL CDirectSoundMgr::PlayPrimary() {
   return TRUE;
 }
 
-void CDirectSoundMgr::AddEffect(std::unique_ptr<CBaseEffect> pEffect) { m_Effects.push_back(std::move(pEffect)); }
+void CDirectSoundMgr::AddEffect(std::unique_ptr<CBaseEffect> pEffect) {
+  // The time of the last update counts only while effects run without a break: after a quiet
+  // spell of half the clock's range, the signed comparison in UpdateEffects would hold a new
+  // effect back for weeks.
+  if (m_Effects.empty()) {
+    m_bEffectsUpdated = false;
+  }
+  m_Effects.push_back(std::move(pEffect));
+}
 
 void CDirectSoundMgr::RemoveEffects(CDirectSoundBufferBase* pBuffer, int nKind) {
   m_Effects.remove_if([pBuffer, nKind](const std::unique_ptr<CBaseEffect>& p) {

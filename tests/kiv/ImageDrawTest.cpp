@@ -2,6 +2,7 @@
 // translucency, page-2 stamping, blinking and the pivot.
 #include "KivFixtures.h"
 
+#include <climits>
 #include <cmath>
 
 #include "Image.h"
@@ -102,6 +103,25 @@ TEST_F(ImageDraw, ClipRectangleAndPageEdge) {
   DrawFrame();
   EXPECT_EQ(m_Visual.m_DrawnRect.right, 63);
   EXPECT_EQ(m_Visual.m_nDrawnWidth, 3);
+}
+
+TEST_F(ImageDraw, UnsetOrFarPositionsDrawNothing) {
+  const struct {
+    int x, y;
+    DWORD nFlags;
+    float f;
+  } cases[] = {{VISUAL_UNSET, 10, 0, 0},     {10, VISUAL_UNSET, 0, 0},       {INT_MAX, 10, 0, 0},
+               {10, INT_MAX - 1, 0, 0},      {10, 10, VISFLAG_FLOAT, 1e30f}, {10, 10, VISFLAG_FLOAT, NAN}};
+  for (const auto& c : cases) {
+    m_Visual.m_nPosX = c.x;
+    m_Visual.m_nPosY = c.y;
+    m_Visual.m_nDrawFlags = c.nFlags;
+    m_Visual.m_fPosX = m_Visual.m_fPosY = c.f;
+    m_Visual.m_nDrawn = 0;
+    DrawFrame();
+    EXPECT_EQ(m_Visual.m_nDrawn, -1) << c.x << "," << c.y << "," << c.f;
+    ExpectPictureAt(0, 0, RECT{-1, -1, -2, -2});
+  }
 }
 
 TEST_F(ImageDraw, HiddenKeepsTheOldRectangle) {

@@ -96,6 +96,7 @@ TEST_F(ImageSets, LoadDirTreeBuildsSetsAndFrames) {
   EXPECT_EQ(m_pImages->RestoreDirTree(pDir, "GAME", "_"), 4);
   EXPECT_EQ(m_pImages->ReloadDirTree(pDir, "GAME", "_"), 4);
   EXPECT_EQ(m_pImages->GetImage("GAME_A", 7)->m_nWidth, 4);
+  EXPECT_EQ(m_pImages->GetImage("GAME_A_B", 1)->m_nWidth, 8) << "reloaded from the item it came from";
 }
 
 TEST_F(ImageSets, LoadDirByNameNamesSetsByTheirPathAlone) {
@@ -141,6 +142,12 @@ TEST_F(ImageSets, LongNamesAndDeletion) {
   m_pImages->DeleteByName("GAME_A");
   m_pImages->DeleteByName("NO_SUCH_SET");
   EXPECT_EQ(Names(), (std::vector<std::string>{"GAME", "GAME_LATER"}));
+  // A set renamed after it was entered is still found and taken out of the map.
+  CImageSet* pRenamed = m_pImages->GetImageSet("GAME");
+  ASSERT_TRUE(pRenamed);
+  pRenamed->SetName("OTHER");
+  m_pImages->Delete(pRenamed);
+  EXPECT_EQ(m_pImages->GetImageSet("GAME"), nullptr);
   m_pImages->DeleteAll();
   EXPECT_EQ(m_pImages->GetSetCount(), 0u);
 }

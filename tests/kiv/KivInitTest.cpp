@@ -113,6 +113,10 @@ TEST_F(KivInit, SetupRecordHandsOverItsD3DManager) {
   CKiv kiv;
   ASSERT_TRUE(kiv.Init(TestWindow(), 800, 600, 32, KIVFLAG_WINDOWED, &Setup, nullptr));
   EXPECT_EQ(kiv.m_pD3DMgr, pD3D);
+  // Started again from the same record: the manager it names is still the engine's one.
+  ASSERT_TRUE(kiv.Init(TestWindow(), 800, 600, 32, KIVFLAG_WINDOWED, &Setup, nullptr));
+  EXPECT_EQ(kiv.m_pD3DMgr, pD3D);
+  EXPECT_TRUE(kiv.IsValid());
   kiv.Term();  // deletes it: the engine owns it from Init on (ASan checks)
   EXPECT_EQ(kiv.m_pD3DMgr, nullptr);
 }

@@ -2,6 +2,7 @@
 // lines of the three load forms.
 #include <gtest/gtest.h>
 
+#include <fstream>
 
 #include "ImageEncoders.h"
 #include "QelD3DLoadMgr.h"
@@ -83,6 +84,7 @@ TEST_F(TextureLoader, FilesAndArchiveItemsTakeTheirTypeFromNameOrTypeCode) {
   dir.File("ART/PHOTO.JPG", testimg::EncodeJpeg(testimg::MakeGradient(8, 8), 90));
   dir.File("ART/WAVE.JP2", testimg::EncodeJp2(pic, 3));
   dir.File("ART/BAD.PNG", Bytes(40, 0x11));
+  std::ofstream((dir.path / "ART" / "EMPTY.PNG").string());  // an empty item
   std::unique_ptr<CQelD3DTexture> pFile(m_pLoad->LoadTexture(png.c_str(), 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   ASSERT_TRUE(pFile);
   EXPECT_EQ(Texel(pFile.get(), 4, 2), Argb(pic.At(4, 2)));
@@ -105,6 +107,10 @@ TEST_F(TextureLoader, FilesAndArchiveItemsTakeTheirTypeFromNameOrTypeCode) {
   EXPECT_EQ(g_Log.GetLastMessage(),
             "CQelD3DLoadMgr::LoadTexture for RezItem BAD failed because load failed (file doesn't exist or read "
             "error occured)!\n");
+  CRezItm* pEmpty = rez.GetRezItem("ART\\EMPTY", CRezMgr::StringToType("PNG"));
+  ASSERT_TRUE(pEmpty);
+  EXPECT_EQ(m_pLoad->LoadTexture(pEmpty, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), nullptr);
+  EXPECT_EQ(g_Log.GetLastMessage(), "CQelD3DLoadMgr::LoadTexture for RezItem EMPTY failed because data size was 0!\n");
 }
 
 TEST_F(TextureLoader, FailureLines) {
@@ -123,7 +129,9 @@ TEST_F(TextureLoader, FailureLines) {
   EXPECT_EQ(Data(good.data(), 0, 1), sData + "nDataSize is 0!\n");
   EXPECT_EQ(Data(good.data(), DWORD(good.size()), 0), sData + "nType is unknown!\n");
   EXPECT_EQ(Data(good.data(), DWORD(good.size()), 5), sData + "loader was not found!\n");
-  EXPECT_EQ(Data(good.data(), DWORD(good.size()), 4), sData + "loader was not found!\n");
+  // The image-script loader fails while the game has not handed it the archive source and text.
+  EXPECT_EQ(Data(good.data(), DWORD(good.size()), 4),
+            sData + "load failed (file doesn't exist or read error occured)!\n");
   EXPECT_EQ(Data(bad.data(), DWORD(bad.size()), 1),
             sData + "load failed (file doesn't exist or read error occured)!\n");
   EXPECT_EQ(File(nullptr, 0), "CQelD3DLoadMgr::LoadTexture for file failed because sFileName is NULL!\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "DirectSoundMgr.h"
@@ -157,6 +158,29 @@ TEST(DirectSoundFadeTest, RunsAcrossAClockWrap) {
   mgr.UpdateEffects();
   EXPECT_EQ(p->GetVolumePercent(), 50);
   EXPECT_GT(capture.Frames(), 22000u);
+}
+
+// A fade started after weeks without any effect runs at once, however long the quiet spell. (On
+// the null sink: a capture would have to hold weeks of samples.)
+TEST(DirectSoundFadeTest, RunsAfterAQuietSpellOfHalfTheClockRange) {
+  CQelScopedFakeClock clock(1000);
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  CDirectSoundMgr mgr;
+  ASSERT_TRUE(mgr.Init(nullptr, DSSCL_PRIORITY, 0));
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(mgr.GetDirectSound()->IsSilent());
+  Bytes b = Wave16(1, 44100, std::vector<int16_t>(441, 10000));
+  CDirectSoundBuffer* p = mgr.CreateBufferFromWav(b.data(), DWORD(b.size()), kCaps, FALSE);
+  ASSERT_TRUE(p->Play(100, 0, 0, TRUE));
+  ASSERT_TRUE(p->FadeVolume(50, 100, FALSE));
+  clock->Advance(200);
+  mgr.UpdateEffects();
+  ASSERT_EQ(mgr.GetEffectCount(), 0u);
+  clock->Advance(0x80000000u + 10);
+  ASSERT_TRUE(p->FadeVolume(0, 1000, FALSE));
+  clock->Advance(500);
+  mgr.UpdateEffects();
+  EXPECT_EQ(p->GetVolumePercent(), 25);  // 25 percent is -2000: read back exactly
 }
 
 TEST_F(DirectSoundMgrTest, ReleasingAFadingOrPlayingBufferEndsItsEffects) {

@@ -103,6 +103,29 @@ TEST_F(SoundMgrTest, WithoutTheOggDecoderOnlyWavLoadsAndAnEmptyPrefixNamesByPath
   EXPECT_EQ(m_sounds.GetSound("SHOPS_OPEN"), nullptr);
 }
 
+// A decoder of Ogg items that refuses every one.
+class CRefusingDecoder : public CSoundDecoderBase {
+ public:
+  CRefusingDecoder() : CSoundDecoderBase(CRezMgr::StringToType("OGG"), ".OGG") {}
+  bool Decode(const BYTE*, DWORD, std::vector<BYTE>*, WAVEFORMATEX*) override {
+    ++m_nCalls;
+    return false;
+  }
+  int m_nCalls = 0;
+};
+
+TEST_F(SoundMgrTest, TheTreeTriesEveryDecoderOfTheTypeAndASingleLoadOnlyTheFirst) {
+  CRefusingDecoder refusing;
+  m_sounds.RegisterDecoder(&refusing);
+  EXPECT_EQ(LoadAll(), 3);  // HUM through the Ogg decoder once the first refused it
+  EXPECT_NE(m_sounds.GetSound("GAME_HUM"), nullptr);
+  EXPECT_EQ(refusing.m_nCalls, 2);  // HUM and CUT; BEEP's name was taken by its WAV item
+  EXPECT_EQ(m_sounds.LoadSound("GAME_X", m_rez.GetRezItem("SOUNDS_HUM", CRezMgr::StringToType("OGG"))), nullptr);
+  EXPECT_EQ(refusing.m_nCalls, 3);
+  // Loading the tree again loads nothing: the names exist.
+  EXPECT_EQ(m_sounds.LoadSoundDir(m_rez.GetDir("SOUNDS"), "GAME", "_"), 0);
+}
+
 TEST_F(SoundMgrTest, TenDecodersAtMost) {
   std::vector<std::unique_ptr<CQelOggVorbisDecoderKiv32>> decoders;
   for (int i = 0; i < 11; ++i) {

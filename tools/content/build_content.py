@@ -322,9 +322,41 @@ def sound_step(args, produced):
         produced.add(os.path.normpath(rel))
 
 
+# ---- animations -----------------------------------------------------------------------------
+
+
+def ani_step(args, produced):
+    """Compiles content/anis/<PATH>.txt with anic into the item <PATH>.ANI."""
+    root = os.path.join(args.src, "anis")
+    if not os.path.isdir(root):
+        return
+    anic = os.path.join(args.bin, "anic")
+    work = os.path.join(args.work, "anis")
+    for folder, dirs, files in os.walk(root):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(".txt"):
+                continue
+            src = os.path.join(folder, name)
+            rel = os.path.relpath(src, root)[:-4].upper() + ".ANI"
+            problem = rezname.item_problem(rel)
+            if problem:
+                raise ContentError("%s: %s: %s" % (src, rel, problem))
+            if not os.access(anic, os.X_OK):
+                raise ContentError("%s: needs the built tool %s" % (src, anic))
+            out = os.path.join(work, rel)
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+            result = subprocess.run([anic, src, out + ".tmp"], capture_output=True, text=True)
+            if result.returncode != 0:
+                raise ContentError("%s: anic failed: %s" % (src, result.stderr.strip()))
+            os.replace(out + ".tmp", out)
+            copy_if_changed(out, os.path.join(args.out, rel))
+            produced.add(os.path.normpath(rel))
+
+
 # Generator steps: callables (args, produced) that write items into args.out and add the
 # archive-relative paths they wrote to `produced`.
-STEPS = [sound_step, art_step, font_step]
+STEPS = [sound_step, art_step, font_step, ani_step]
 
 
 def main():

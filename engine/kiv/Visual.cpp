@@ -1,0 +1,13 @@
+#include "Visual.h"
+
+#include "Kiv.h"
+
+int CVisual::Create(int x, int y) {
+  m_nPosX = x;
+  m_nPosY = y;
+  m_fPosX = float(x);
+  m_fPosY = float(y);
+  m_fScaleX = m_fScaleY = 1;
+  m_pWorldMgr = m_pOwner ? m_pOwner->m_pWorldMgr : nullptr;
+  return 1;
+}
