@@ -597,16 +597,16 @@ bool CQelImageScript::DrawText(TextParams* p, bool bRaw) {
   if (sImage) {
     CQelKitImage src;
     if (!ReadSource(sImage, false, &src)) return false;
-    const LONG w = LONG(src.GetWidth()), h = LONG(src.GetHeight());
-    const RECT& r = p->rect;
-    LONG x = (nFlags & QELTEXT_HALIGN_LEFT) ? r.left : (nFlags & QELTEXT_HALIGN_RIGHT) ? r.right - w
-                                                                                      : r.left + (r.right - r.left) / 2 - w / 2;
-    LONG y = (nFlags & QELTEXT_VALIGN_TOP) ? r.top : (nFlags & QELTEXT_VALIGN_BOTTOM) ? r.bottom - h
-                                                                                     : r.top + (r.bottom - r.top) / 2 - h / 2;
+    // Placed in 64 bits: the edges may lie anywhere in the int range.
+    const int64_t w = src.GetWidth(), h = src.GetHeight();
+    const int64_t l = p->rect.left, t = p->rect.top, r = p->rect.right, b = p->rect.bottom;
+    int64_t x = (nFlags & QELTEXT_HALIGN_LEFT) ? l : (nFlags & QELTEXT_HALIGN_RIGHT) ? r - w : l + (r - l) / 2 - w / 2;
+    int64_t y = (nFlags & QELTEXT_VALIGN_TOP) ? t : (nFlags & QELTEXT_VALIGN_BOTTOM) ? b - h : t + (b - t) / 2 - h / 2;
     x += nImageAdjX;
     y += nImageAdjY;
-    for (LONG j = 0; j < h; ++j)
-      for (LONG i = 0; i < w; ++i) Set(x + i, y + j, src.GetPixelColor(i, h - 1 - j));
+    for (int64_t j = std::max<int64_t>(0, -y); j < h && y + j < Height(); ++j)
+      for (int64_t i = std::max<int64_t>(0, -x); i < w && x + i < Width(); ++i)
+        Set(LONG(x + i), LONG(y + j), src.GetPixelColor(LONG(i), LONG(h - 1 - j)));
     return true;
   }
 

@@ -83,7 +83,9 @@ TEST_F(ImageScriptText, EntryOverridesAndPicture) {
   }();
   rez.Add("PIC.PNG", png);
   Init("[text]\nid=HI\nval=Hi\nxmin_rel=40\nfont_opacity=255\nfont_color_green=255\n"
-       "[text]\nid=PIC\nval=x\nimage=PIC.PNG\nhoriz_center=RIGHT\nvert_center=TOP\nimage_adj_y=3\n");
+       "[text]\nid=PIC\nval=x\nimage=PIC.PNG\nhoriz_center=RIGHT\nvert_center=TOP\nimage_adj_y=3\n"
+       "[text]\nid=WIDE\nval=x\nimage=PIC.PNG\nvert_center=TOP\nxmin_abs=-2147483648\nxmax_abs=2147483647\n"
+       "image_adj_x=2\n");
   ASSERT_EQ(Run("text HI 0 0 159 39 Sans 1280 1280 255 0 0 85 0 0 0 0 0 0 0 LEFT TOP", &text), 2);
   const Rect r = Ink();
   EXPECT_GE(r.left, 40);
@@ -97,6 +99,11 @@ TEST_F(ImageScriptText, EntryOverridesAndPicture) {
   EXPECT_EQ(At(98, 4), 0x00C800u);
   EXPECT_EQ(At(96, 3), 0u);
   EXPECT_EQ(At(97, 2), 0u);
+  // Edges at the ends of the int range: centred on -1, the picture moved by 2 lands at column 0.
+  ASSERT_EQ(Run("text WIDE 0 0 159 39 Sans 1280 1280", &text), 2);
+  EXPECT_EQ(At(0, 0), 0x00C800u);
+  EXPECT_EQ(At(1, 1), 0x00C800u);
+  EXPECT_EQ(At(2, 0), 0u);
 }
 
 TEST_F(ImageScriptText, ScaleToFitShrinksDownToTheMinimum) {
