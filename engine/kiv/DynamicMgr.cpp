@@ -29,7 +29,6 @@ void CDynamicMgr::Forget(CDynamic* p) {
   }
   for (auto* pList : {&m_DeleteList, &m_ResortList, &m_PurgeList})
     pList->erase(std::remove(pList->begin(), pList->end(), p), pList->end());
-  if (p == m_pCurrent) m_bCurrentGone = true;
   p->m_pMgr = nullptr;
 }
 
@@ -42,15 +41,12 @@ void CDynamicMgr::Insert(CDynamic* p) {
 }
 
 bool CDynamicMgr::RunGuarded(CDynamic* p) {
-  CDynamic* pOldCurrent = m_pCurrent;
-  const bool bOldGone = m_bCurrentGone;
-  m_pCurrent = p;
-  m_bCurrentGone = false;
+  // Looked up by its serial afterwards (never reused), so a deletion by any callback it set
+  // off, however deep, is seen.
+  const DWORD nSerial = p->m_nSerial;
   p->RunLogic();
-  const bool bAlive = !m_bCurrentGone;
-  m_pCurrent = pOldCurrent;
-  m_bCurrentGone = bOldGone;
-  return bAlive;
+  auto it = m_MapA.find(nSerial);
+  return it != m_MapA.end() && it->second == p;
 }
 
 bool CDynamicMgr::NotifyDeleting(CDynamic* p) {
@@ -158,10 +154,9 @@ CSprite* CDynamicMgr::CreateSpriteFromPrototype(int nId, int x, int y, int nDept
   }
   Add(p);
   if (nFlags & DYNFLAG_RUN_AT_ONCE) {
-    const DWORD nSerial = p->m_nSerial;
-    RunGuarded(p);
     // A sprite that deleted itself in its first call is not handed out.
-    if (!(nFlags & DYNFLAG_UNMANAGED) && m_MapA.count(nSerial) == 0) return nullptr;
+    if (nFlags & DYNFLAG_UNMANAGED) p->RunLogic();
+    else if (!RunGuarded(p)) return nullptr;
   }
   return p;
 }

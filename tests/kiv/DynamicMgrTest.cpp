@@ -120,6 +120,19 @@ int DeleteNextLogic(CDynamic* p) {
   return 1;
 }
 
+int KillCreatorLogic(CDynamic* p) {
+  RecordLogic(p);
+  // Deletes the sprite that created it, at once, while that one's callback is still running.
+  delete s_pMgr->GetSpriteById(1);
+  return 1;
+}
+
+int SpawnKillerLogic(CDynamic* p) {
+  RecordLogic(p);
+  s_pMgr->CreateSprite(102, 0, 0, 5, "KillCreator", DYNFLAG_RUN_AT_ONCE);
+  return 1;  // its sprite is gone now: not touched again
+}
+
 TEST_F(DynamicMgr, CreationAndDeletionDuringTheWalk) {
   s_pMgr = m_pDyn;
   m_pKiv->m_pLogicMgr->Create(SpawnerLogic, "Spawner", 0);
@@ -137,6 +150,16 @@ TEST_F(DynamicMgr, CreationAndDeletionDuringTheWalk) {
   Make(4, 2);
   Frame(16);
   EXPECT_EQ(Calls(), (std::vector<Call>{{1, 0}, {4, 0}}));
+  // A callback whose sprite another callback deleted during it: the walk does not touch it again.
+  m_pDyn->Clear();
+  Calls().clear();
+  m_pKiv->m_pLogicMgr->Create(KillCreatorLogic, "KillCreator", 0);
+  m_pKiv->m_pLogicMgr->Create(SpawnKillerLogic, "SpawnKiller", 0);
+  Make(1, 0, DYNFLAG_DELETE, "SpawnKiller");
+  Make(4, 9);
+  Frame(16);
+  EXPECT_EQ(Calls(), (std::vector<Call>{{1, 0}, {102, 0}, {4, 0}}));
+  EXPECT_EQ(ListIds(), (std::vector<int>{102, 4}));
 }
 
 TEST_F(DynamicMgr, ClearPurgeAndEvents) {
