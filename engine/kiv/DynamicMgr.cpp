@@ -125,15 +125,12 @@ void CDynamicMgr::ForgetSavedRects() {
 void CDynamicMgr::Clear() {
   if (m_pOwner && m_pOwner->m_pWorldMgr)
     if (CPlane* pPlane = m_pOwner->m_pWorldMgr->GetCurrentPlane()) pPlane->ResetThings();
-  // Dynamics that event callbacks create while the list is cleared are deleted untold, so
-  // clearing always ends.
-  size_t nTold = m_List.size();
+  // Dynamics that event callbacks create while the list is cleared (their serials are newer)
+  // are deleted untold, so clearing always ends.
+  const DWORD nLastTold = g_nKivNextSerial;
   while (!m_List.empty()) {
     CDynamic* p = m_List.front();
-    if (nTold > 0) {
-      --nTold;
-      if (!NotifyDeleting(p)) continue;
-    }
+    if (p->m_nSerial <= nLastTold && !NotifyDeleting(p)) continue;
     delete p;
   }
   m_MapA.clear();

@@ -178,6 +178,23 @@ TEST_F(DynamicMgr, ClearPurgeAndEvents) {
 
 int Other(CDynamic*) { return 1; }
 
+int SpawnOnNoticeLogic(CDynamic* p) {
+  RecordLogic(p);
+  if (p->m_pLogic->m_nState == LOGICSTATE_DELETING) s_pMgr->CreateSprite(100, 0, 0, -5, "Record", DYNFLAG_NOTIFY_DELETE);
+  return 1;
+}
+
+TEST_F(DynamicMgr, ClearTellsEverySpriteItHadEvenWhenNoticesCreateSprites) {
+  s_pMgr = m_pDyn;
+  m_pKiv->m_pLogicMgr->Create(SpawnOnNoticeLogic, "SpawnOnNotice", 0);
+  Make(1, 0, DYNFLAG_NOTIFY_DELETE, "SpawnOnNotice");
+  Make(2, 1, DYNFLAG_NOTIFY_DELETE);
+  m_pDyn->Clear();
+  // The sprite made by the notice went in front of the list and was deleted untold.
+  EXPECT_EQ(Calls(), (std::vector<Call>{{1, LOGICSTATE_DELETING}, {2, LOGICSTATE_DELETING}}));
+  EXPECT_EQ(m_pDyn->GetCount(), 0u);
+}
+
 TEST_F(DynamicMgr, LogicPrototypes) {
   CLogicMgr* pLogics = m_pKiv->m_pLogicMgr;
   EXPECT_EQ(pLogics->Create(nullptr, "Null", 0), nullptr);
