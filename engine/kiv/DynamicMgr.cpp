@@ -83,9 +83,9 @@ void CDynamicMgr::Update(int bMeasureTime) {
       pLogic->m_nWait = nLeft > 0 ? int(nLeft) : 0;
       if (nLeft > 0) bRun = false;
     }
+    if (pLogic && pLogic->m_nSkip < 0) pLogic->m_nSkip = 0;  // a negative count is taken as none
     if (bRun && pLogic->m_nSkip != 0) {
-      // A negative count is taken as none.
-      pLogic->m_nSkip = pLogic->m_nSkip > 0 ? pLogic->m_nSkip - 1 : 0;
+      --pLogic->m_nSkip;
       bRun = false;
     }
     if (bRun && !RunGuarded(p)) continue;

@@ -62,6 +62,7 @@ TEST_F(DynamicMgr, WaitAndSkipCounters) {
       {0, 250, 0, {400}, {1}},
       {0, 0, 2, {16, 16, 16}, {0, 0, 1}},
       {0, 100, 2, {100, 16, 16, 16}, {0, 0, 1, 1}},  // the frame the wait ends on skips too
+      {0, 0, -3, {16, 16}, {1, 1}},                  // a negative skip count is none
   };
   for (const Case& c : cases) {
     m_pKiv->m_nFlags = KIVFLAG_WINDOWED | c.nEngineFlags;
