@@ -181,7 +181,8 @@ int Other(CDynamic*) { return 1; }
 
 int SpawnOnNoticeLogic(CDynamic* p) {
   RecordLogic(p);
-  if (p->m_pLogic->m_nState == LOGICSTATE_DELETING) s_pMgr->CreateSprite(100, 0, 0, -5, "Record", DYNFLAG_NOTIFY_DELETE);
+  if (p->m_pLogic->m_nState == LOGICSTATE_DELETING)
+    s_pMgr->CreateSprite(100, 0, 0, -5, "Record", DYNFLAG_NOTIFY_DELETE);
   return 1;
 }
 
