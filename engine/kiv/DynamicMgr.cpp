@@ -29,7 +29,6 @@ void CDynamicMgr::Forget(CDynamic* p) {
   }
   for (auto* pList : {&m_DeleteList, &m_ResortList, &m_PurgeList})
     pList->erase(std::remove(pList->begin(), pList->end(), p), pList->end());
-  if (p == m_pCurrent) m_bCurrentGone = true;
   p->m_pMgr = nullptr;
 }
 
@@ -42,15 +41,12 @@ void CDynamicMgr::Insert(CDynamic* p) {
 }
 
 bool CDynamicMgr::RunGuarded(CDynamic* p) {
-  CDynamic* pOldCurrent = m_pCurrent;
-  const bool bOldGone = m_bCurrentGone;
-  m_pCurrent = p;
-  m_bCurrentGone = false;
+  // Looked up by its serial afterwards (never reused), so a deletion by any callback it set
+  // off, however deep, is seen.
+  const DWORD nSerial = p->m_nSerial;
   p->RunLogic();
-  const bool bAlive = !m_bCurrentGone;
-  m_pCurrent = pOldCurrent;
-  m_bCurrentGone = bOldGone;
-  return bAlive;
+  auto it = m_MapA.find(nSerial);
+  return it != m_MapA.end() && it->second == p;
 }
 
 bool CDynamicMgr::NotifyDeleting(CDynamic* p) {
@@ -87,9 +83,9 @@ void CDynamicMgr::Update(int bMeasureTime) {
       pLogic->m_nWait = nLeft > 0 ? int(nLeft) : 0;
       if (nLeft > 0) bRun = false;
     }
+    if (pLogic && pLogic->m_nSkip < 0) pLogic->m_nSkip = 0;  // a negative count is taken as none
     if (bRun && pLogic->m_nSkip != 0) {
-      // A negative count is taken as none.
-      pLogic->m_nSkip = pLogic->m_nSkip > 0 ? pLogic->m_nSkip - 1 : 0;
+      --pLogic->m_nSkip;
       bRun = false;
     }
     if (bRun && !RunGuarded(p)) continue;
@@ -129,15 +125,12 @@ void CDynamicMgr::ForgetSavedRects() {
 void CDynamicMgr::Clear() {
   if (m_pOwner && m_pOwner->m_pWorldMgr)
     if (CPlane* pPlane = m_pOwner->m_pWorldMgr->GetCurrentPlane()) pPlane->ResetThings();
-  // Dynamics that event callbacks create while the list is cleared are deleted untold, so
-  // clearing always ends.
-  size_t nTold = m_List.size();
+  // Dynamics that event callbacks create while the list is cleared (their serials are newer)
+  // are deleted untold, so clearing always ends.
+  const DWORD nLastTold = g_nKivNextSerial;
   while (!m_List.empty()) {
     CDynamic* p = m_List.front();
-    if (nTold > 0) {
-      --nTold;
-      if (!NotifyDeleting(p)) continue;
-    }
+    if (p->m_nSerial <= nLastTold && !NotifyDeleting(p)) continue;
     delete p;
   }
   m_MapA.clear();
@@ -158,10 +151,9 @@ CSprite* CDynamicMgr::CreateSpriteFromPrototype(int nId, int x, int y, int nDept
   }
   Add(p);
   if (nFlags & DYNFLAG_RUN_AT_ONCE) {
-    const DWORD nSerial = p->m_nSerial;
-    RunGuarded(p);
     // A sprite that deleted itself in its first call is not handed out.
-    if (!(nFlags & DYNFLAG_UNMANAGED) && m_MapA.count(nSerial) == 0) return nullptr;
+    if (nFlags & DYNFLAG_UNMANAGED) p->RunLogic();
+    else if (!RunGuarded(p)) return nullptr;
   }
   return p;
 }

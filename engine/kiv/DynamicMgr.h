@@ -60,7 +60,7 @@ class CDynamicMgr : public CKivObj {
   void Insert(CDynamic* pDynamic);
   // Event 29 for a dynamic flagged to be told; false when its callback deleted it.
   bool NotifyDeleting(CDynamic* pDynamic);
-  // Runs the callback of a dynamic; false when the callback deleted it.
+  // Runs the callback of a listed dynamic; false when it was deleted meanwhile.
   bool RunGuarded(CDynamic* pDynamic);
   static void DeleteFirstOf(std::vector<CDynamic*>& list);
 
@@ -70,9 +70,7 @@ class CDynamicMgr : public CKivObj {
   std::vector<CDynamic*> m_DeleteList;
   std::vector<CDynamic*> m_ResortList;
   std::vector<CDynamic*> m_PurgeList;
-  // The walk in progress: the dynamic whose callback runs and the one whose turn is next.
+  // The walk in progress: the dynamic whose turn is next.
   bool m_bWalking = false;
   std::list<CDynamic*>::iterator m_Next;
-  CDynamic* m_pCurrent = nullptr;
-  bool m_bCurrentGone = false;
 };

@@ -280,7 +280,8 @@ TEST_F(AniArchive, LoadsTheTreeByNameAndDrivesASprite) {
   EXPECT_EQ(pAnis->DeleteByPrefix("GAME", "_"), 3);
   // anic refuses what it cannot compile faithfully.
   for (const char* sBad : {"next 10ms bogus\n", "frame 2 until 3\n", "next 40000ms\n", "next\nflags 1\n",
-                           "sound A panned ifdrawn next next\n", "# nothing\n"})
+                           "sound A panned ifdrawn next next\n", "# nothing\n",
+                           "next value 1 value 2\n"})
     EXPECT_NE(Anic(sBad, m_Dir.path / "BAD.ANI"), 0) << sBad;
   m_pSprite->m_AniProg.Free();
 }

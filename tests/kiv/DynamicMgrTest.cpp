@@ -62,6 +62,7 @@ TEST_F(DynamicMgr, WaitAndSkipCounters) {
       {0, 250, 0, {400}, {1}},
       {0, 0, 2, {16, 16, 16}, {0, 0, 1}},
       {0, 100, 2, {100, 16, 16, 16}, {0, 0, 1, 1}},  // the frame the wait ends on skips too
+      {0, 0, -3, {16, 16}, {1, 1}},                  // a negative skip count is none
   };
   for (const Case& c : cases) {
     m_pKiv->m_nFlags = KIVFLAG_WINDOWED | c.nEngineFlags;
@@ -120,6 +121,19 @@ int DeleteNextLogic(CDynamic* p) {
   return 1;
 }
 
+int KillCreatorLogic(CDynamic* p) {
+  RecordLogic(p);
+  // Deletes the sprite that created it, at once, while that one's callback is still running.
+  delete s_pMgr->GetSpriteById(1);
+  return 1;
+}
+
+int SpawnKillerLogic(CDynamic* p) {
+  RecordLogic(p);
+  s_pMgr->CreateSprite(102, 0, 0, 5, "KillCreator", DYNFLAG_RUN_AT_ONCE);
+  return 1;  // its sprite is gone now: not touched again
+}
+
 TEST_F(DynamicMgr, CreationAndDeletionDuringTheWalk) {
   s_pMgr = m_pDyn;
   m_pKiv->m_pLogicMgr->Create(SpawnerLogic, "Spawner", 0);
@@ -137,6 +151,16 @@ TEST_F(DynamicMgr, CreationAndDeletionDuringTheWalk) {
   Make(4, 2);
   Frame(16);
   EXPECT_EQ(Calls(), (std::vector<Call>{{1, 0}, {4, 0}}));
+  // A callback whose sprite another callback deleted during it: the walk does not touch it again.
+  m_pDyn->Clear();
+  Calls().clear();
+  m_pKiv->m_pLogicMgr->Create(KillCreatorLogic, "KillCreator", 0);
+  m_pKiv->m_pLogicMgr->Create(SpawnKillerLogic, "SpawnKiller", 0);
+  Make(1, 0, DYNFLAG_DELETE, "SpawnKiller");
+  Make(4, 9);
+  Frame(16);
+  EXPECT_EQ(Calls(), (std::vector<Call>{{1, 0}, {102, 0}, {4, 0}}));
+  EXPECT_EQ(ListIds(), (std::vector<int>{102, 4}));
 }
 
 TEST_F(DynamicMgr, ClearPurgeAndEvents) {
@@ -154,6 +178,24 @@ TEST_F(DynamicMgr, ClearPurgeAndEvents) {
 }
 
 int Other(CDynamic*) { return 1; }
+
+int SpawnOnNoticeLogic(CDynamic* p) {
+  RecordLogic(p);
+  if (p->m_pLogic->m_nState == LOGICSTATE_DELETING)
+    s_pMgr->CreateSprite(100, 0, 0, -5, "Record", DYNFLAG_NOTIFY_DELETE);
+  return 1;
+}
+
+TEST_F(DynamicMgr, ClearTellsEverySpriteItHadEvenWhenNoticesCreateSprites) {
+  s_pMgr = m_pDyn;
+  m_pKiv->m_pLogicMgr->Create(SpawnOnNoticeLogic, "SpawnOnNotice", 0);
+  Make(1, 0, DYNFLAG_NOTIFY_DELETE, "SpawnOnNotice");
+  Make(2, 1, DYNFLAG_NOTIFY_DELETE);
+  m_pDyn->Clear();
+  // The sprite made by the notice went in front of the list and was deleted untold.
+  EXPECT_EQ(Calls(), (std::vector<Call>{{1, LOGICSTATE_DELETING}, {2, LOGICSTATE_DELETING}}));
+  EXPECT_EQ(m_pDyn->GetCount(), 0u);
+}
 
 TEST_F(DynamicMgr, LogicPrototypes) {
   CLogicMgr* pLogics = m_pKiv->m_pLogicMgr;

@@ -56,7 +56,7 @@ int16_t Short(const std::string& s) { return int16_t(Number(s, -32768, 32767)); 
 
 Cmd ParseCommand(std::istringstream& in) {
   Cmd c;
-  bool bFrame = false, bNext = false, bOffset = false, bTime = false, bArg = false;
+  bool bFrame = false, bNext = false, bOffset = false, bTime = false, bArg = false, bValue = false;
   auto once = [](bool& b, const std::string& what) {
     if (b) throw Error{"two " + what + " words on one line"};
     b = true;
@@ -127,6 +127,7 @@ Cmd ParseCommand(std::istringstream& in) {
       c.duration = int16_t(Number(w.substr(0, w.size() - 1), 0, 32767));
       c.flags |= 0x1;
     } else if (w == "value") {
+      once(bValue, "value");
       c.value = Short(word("value"));
     } else if (w == "sound") {
       if (c.flags & 0x2) throw Error{"two sound words on one line"};
