@@ -88,10 +88,11 @@ void CQelGuiSliderCtrl::SetKnobPos(int px, int py) {
   int b = bAlongX ? m_nX1 : m_nY1;
   int* pKnob = bAlongX ? &m_nKnobX : &m_nKnobY;
   int nDir = a < b ? 1 : -1;
-  if ((p - a) * int64_t(nDir) <= 0) {
+  // In 64 bits: a far-off point must not wrap round to the other end.
+  if ((int64_t(p) - a) * nDir <= 0) {
     m_nValue = m_nMin;
     *pKnob = a;
-  } else if ((p - b) * int64_t(nDir) >= 0) {
+  } else if ((int64_t(p) - b) * nDir >= 0) {
     m_nValue = m_nMax;
     *pKnob = b;
   } else {

@@ -2,6 +2,8 @@
 // scripted mouse input; commands are read back from the owner window's queue.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GuiFixture.h"
 #include "QelClock.h"
 #include "QelCursor.h"
@@ -151,6 +153,10 @@ TEST(SliderMaths, ValueAndKnobPositionsAlongTheTrack) {
       {{300, 50, 100, 50, 0, 10}, 90, 50, 10, 100, 50},
       {{40, 200, 40, 100, 0, 10}, 0, 150, 5, 40, 150},  // 50 x 11 / 101
       {{40, 200, 40, 100, 0, 10}, 0, 250, 0, 40, 200},
+      {{100, 50, 300, 50, 0, 10}, INT_MIN, 50, 0, 100, 50},  // far-off points stay at their own end
+      {{100, 50, 300, 50, 0, 10}, INT_MAX, 50, 10, 300, 50},
+      {{300, 50, 100, 50, 0, 10}, INT_MAX, 50, 0, 300, 50},
+      {{300, 50, 100, 50, 0, 10}, INT_MIN, 50, 10, 100, 50},
   };
   for (const Pos& c : positions) {
     SCOPED_TRACE(testing::Message() << c.track.x0 << "," << c.track.y0 << " at " << c.px << "," << c.py);
