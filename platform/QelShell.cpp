@@ -1,0 +1,47 @@
+#include "QelShell.h"
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+bool RealSpawn(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  // Reaped without blocking when it has already ended; xdg-open hands over and ends quickly.
+  waitpid(pid, nullptr, WNOHANG);
+  return true;
+}
+
+QelSpawnFn s_pSpawn = RealSpawn;
+
+bool StartsWithNoCase(const char* p, const char* pPrefix) { return strncasecmp(p, pPrefix, std::strlen(pPrefix)) == 0; }
+
+bool IsWebLink(const char* p) {
+  size_t nScheme = 0;
+  if (StartsWithNoCase(p, "http://")) nScheme = 7;
+  else if (StartsWithNoCase(p, "https://")) nScheme = 8;
+  else return false;
+  if (p[nScheme] == 0) return false;
+  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(p); *q; ++q)
+    if (*q <= 32 || *q == 127) return false;
+  return true;
+}
+
+}  // namespace
+
+void QelSetSpawnFn(QelSpawnFn pFn) { s_pSpawn = pFn ? pFn : RealSpawn; }
+
+bool QelOpenWebLink(const char* pUrl) {
+  if (!pUrl || !IsWebLink(pUrl)) return false;
+  return s_pSpawn({"xdg-open", pUrl});
+}
