@@ -10,15 +10,27 @@ extern char** environ;
 
 namespace {
 
+// Handlers started earlier and not yet reaped.
+std::vector<pid_t> s_Started;
+
+// Reaps the handlers that have ended, so none stays behind as a zombie.
+void ReapStarted() {
+  for (size_t i = 0; i < s_Started.size();) {
+    if (waitpid(s_Started[i], nullptr, WNOHANG) != 0) s_Started.erase(s_Started.begin() + long(i));
+    else ++i;
+  }
+}
+
 bool RealSpawn(const std::vector<std::string>& argv) {
+  ReapStarted();
   if (argv.empty()) return false;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  // Reaped without blocking when it has already ended; xdg-open hands over and ends quickly.
-  waitpid(pid, nullptr, WNOHANG);
+  // Not waited for: xdg-open hands over to the browser and ends; it is reaped on a later call.
+  s_Started.push_back(pid);
   return true;
 }
 

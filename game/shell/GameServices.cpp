@@ -6,4 +6,3 @@ CQelText g_Text;
 CQelRez* g_pRez = nullptr;
 std::string g_sMetaFile;
 bool g_bMetaFileOnDisk = false;
-std::string g_sLanguage = "english";

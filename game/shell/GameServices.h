@@ -1,6 +1,5 @@
 // The game's singletons that the shared helpers reach: the Kiv engine, the main info store, the
-// text system and the archive source, and the meta file that start-up may have found for the
-// language. Start-up fills and starts them; until then the helpers see an engine that is not
+// text system and the archive source, and the meta file that start-up may have found for the language. Start-up fills and starts them; until then the helpers see an engine that is not
 // running and an empty store.
 #pragma once
 
@@ -21,5 +20,3 @@ extern CQelRez* g_pRez;
 // program folder (read from disk) rather than in the archive.
 extern std::string g_sMetaFile;
 extern bool g_bMetaFileOnDisk;
-// The language of the texts ("english" unless start-up reads another).
-extern std::string g_sLanguage;

@@ -214,6 +214,28 @@ TEST_F(GameHelpersInfo, SprintfLocalizedTextChecksConversions) {
   EXPECT_STREQ(buf, "Hello");
 }
 
+// The meta file's block of a name comes first, so its keys win over the file's own.
+TEST(GameHelpers, InfoFilesTakeTheMetaBlockFirst) {
+  ScopedUserFolders folders;
+  TempFolder::Write(folders.Program() + "meta-test.qvf", "[[game.qvf]\n[s]\nk=meta\n[[other.qvf]\n[s]\nk=x\n");
+  TempFolder::Write(folders.Program() + "game.qvf", "[s]\nk=file\n[t]\nonly=file\n");
+  const std::string path = folders.Root() / "elsewhere.qvf";
+  TempFolder::Write(path, "[s]\nk=path\n");
+  g_sMetaFile = "meta-test.qvf";
+  g_bMetaFileOnDisk = true;
+  CQelInfo a, b, c;
+  EXPECT_TRUE(LoadInfoFileWithOverride(&a, "game.qvf"));
+  EXPECT_STREQ(a.GetString("s", nullptr, nullptr, "k", ""), "meta");
+  EXPECT_STREQ(a.GetString("t", nullptr, nullptr, "only", ""), "file");
+  EXPECT_TRUE(LoadInfoFileFromPath(&b, "game.qvf", path.c_str()));
+  EXPECT_STREQ(b.GetString("s", nullptr, nullptr, "k", ""), "meta");
+  g_sMetaFile.clear();
+  EXPECT_TRUE(LoadInfoFileFromPath(&c, "game.qvf", path.c_str()));
+  EXPECT_STREQ(c.GetString("s", nullptr, nullptr, "k", ""), "path");
+  EXPECT_FALSE(LoadInfoFileWithOverride(&c, "missing.qvf"));
+  g_bMetaFileOnDisk = false;
+}
+
 bool g_bSpawned = false;
 std::vector<std::string> g_SpawnArgs;
 bool RecordSpawn(const std::vector<std::string>& argv) {
