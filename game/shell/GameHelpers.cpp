@@ -40,41 +40,32 @@ int CopyOut(char* pBuffer, size_t nSize, const char* pText) {
   return int(n);
 }
 
-int Clamp64(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int(v); }
-
 }  // namespace
 
-// The products are taken in 64 bits (128 for the 64-bit form): a long window over a wide range
-// would overflow in the value's own width.
-int InterpolateInt(int a, int b, int from, int to, int t) {
+// The products are taken in a wider type W (64 bits for int, 128 for the 64-bit form): a long
+// window over a wide range would overflow in the value's own width. The result always lies
+// between from and to.
+template <class W, class T>
+T Interpolate(T a, T b, T from, T to, T t) {
   if (t <= a) return from;
   if (t >= b) return to;
-  const int64_t nDone = int64_t(t) - a, nSpan = int64_t(b) - a;
-  if (from < to) return Clamp64(from + nDone * (int64_t(to) - from) / nSpan);
-  return Clamp64(from - nDone * (int64_t(from) - to) / nSpan);
+  const W nDone = W(t) - W(a), nSpan = W(b) - W(a);
+  if (from < to) return T(W(from) + nDone * (W(to) - W(from)) / nSpan);
+  return T(W(from) - nDone * (W(from) - W(to)) / nSpan);
 }
 
+int InterpolateInt(int a, int b, int from, int to, int t) { return Interpolate<int64_t>(a, b, from, to, t); }
+
 unsigned InterpolateUInt(unsigned a, unsigned b, unsigned from, unsigned to, unsigned t) {
-  if (t <= a) return from;
-  if (t >= b) return to;
-  const uint64_t nDone = t - a, nSpan = b - a;
-  if (from < to) return unsigned(from + nDone * (to - from) / nSpan);
-  return unsigned(from - nDone * (from - to) / nSpan);
+  return Interpolate<uint64_t>(a, b, from, to, t);
 }
 
 float InterpolateFloat(float a, float b, float from, float to, float t) {
-  if (t <= a) return from;
-  if (t >= b) return to;
-  if (from < to) return from + (t - a) * (to - from) / (b - a);
-  return from - (t - a) * (from - to) / (b - a);
+  return Interpolate<float>(a, b, from, to, t);
 }
 
 int64_t InterpolateInt64(int64_t a, int64_t b, int64_t from, int64_t to, int64_t t) {
-  if (t <= a) return from;
-  if (t >= b) return to;
-  const __int128 nDone = __int128(t) - a, nSpan = __int128(b) - a;
-  if (from < to) return int64_t(from + nDone * (__int128(to) - from) / nSpan);
-  return int64_t(from - nDone * (__int128(from) - to) / nSpan);
+  return Interpolate<__int128>(a, b, from, to, t);
 }
 
 bool UpdateCountdown(int* pTimer, int nReload) {
