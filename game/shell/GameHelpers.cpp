@@ -168,7 +168,9 @@ int FormatThousands(char* pBuffer, size_t nSize, int nValue, const char* pSepara
 }
 
 int FormatThousands64(char* pBuffer, size_t nSize, int64_t nValue, const char* pSeparator) {
-  return FormatGroupedDecimal(nValue, pSeparator ? pSeparator : g_sThousandsSeparator, 999, pBuffer, nSize);
+  char sSeparator[64];
+  SafeStrNCpy(sSeparator, pSeparator ? pSeparator : g_sThousandsSeparator, sizeof sSeparator);
+  return FormatGroupedDecimal(nValue, sSeparator, 999, pBuffer, nSize);
 }
 
 int FormatMoney(char* pBuffer, size_t nSize, int nAmount) { return FormatMoney64(pBuffer, nSize, nAmount); }
@@ -414,7 +416,10 @@ bool GetSpecialFolderPath(char* pBuffer, size_t nSize, int nFolder, bool bCreate
 
 // The data folder holds every profile's options and saves: it is made for the user alone, never
 // open to every account.
-bool CreateSharedDirectory(const char* pPath, const char*) { return pPath && QelCreatePrivateDirectory(pPath); }
+bool CreateSharedDirectory(const char* pPath, const char*) {
+  if (!pPath || !*pPath || QelIsDirectory(pPath)) return false;
+  return QelCreatePrivateDirectory(pPath);
+}
 
 bool FindExternalImage(const char* pName, char* pBuffer, size_t nSize) {
   if (!pName || !pBuffer || nSize == 0) return false;

@@ -49,7 +49,8 @@ void SafeStrNCpy(char* pDst, const char* pSrc, size_t nSize);
 void SafeStrNCat(char* pDst, const char* pSrc, size_t nSize);
 // Longer than 5 characters, with an "@" and a ".", and neither a "," nor a blank.
 bool IsValidEmail(const char* pText);
-// Values above 999 with the separator (null: g_sThousandsSeparator) between groups of three.
+// Values above 999 with the separator (null: g_sThousandsSeparator; up to 63 characters of it)
+// between groups of three.
 int FormatThousands(char* pBuffer, size_t nSize, int nValue, const char* pSeparator);
 int FormatThousands64(char* pBuffer, size_t nSize, int64_t nValue, const char* pSeparator);
 // The amount converted by the currency factors, grouped, with the currency symbol.
@@ -90,7 +91,8 @@ bool SetClipboardText(const char* pText);
 bool FileExists(const char* pName);
 // The special folder with a trailing "/"; false (and empty) when it cannot be had.
 bool GetSpecialFolderPath(char* pBuffer, size_t nSize, int nFolder, bool bCreate);
-// Creates the folder for the user alone; the access-list source is not used. True when it exists.
+// Creates the folder for the user alone; the access-list source is not used. True when it was
+// created (false when it existed already).
 bool CreateSharedDirectory(const char* pPath, const char* pAclSourcePath);
 // The first of name.png, .jpg, .jp2 in the program folder that exists.
 bool FindExternalImage(const char* pName, char* pBuffer, size_t nSize);

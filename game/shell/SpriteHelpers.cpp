@@ -181,7 +181,6 @@ bool DrawTextRaw(CQelD3DTexture* pTarget, const char* pText, int nLeft, int nTop
                  const char* pFontName, int nSizeX, int nSizeY, int nColor, int nOpacity, int nShadowX, int nShadowY,
                  int nShadowColor, int nShadowOpacity, int nFlags, int nLineSpacing, int nSpacingAdjust) {
   if (!pText || !*pText || !g_Text.IsInitialized()) return false;
-  if (!pTarget) nFlags |= QELTEXT_MEASURE_ONLY;
   return g_Text.Draw(nullptr, pTarget, pText, &nLeft, &nTop, &nRight, &nBottom, pFontName, nSizeX, nSizeY,
                      DWORD(nColor), BYTE(nOpacity), nShadowX, nShadowY, DWORD(nShadowColor), BYTE(nShadowOpacity),
                      nLineSpacing, DWORD(nFlags), nSpacingAdjust);

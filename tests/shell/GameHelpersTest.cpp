@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,9 @@ TEST(GameHelpers, FilesFoldersIniAndImages) {
 
   const std::string ini = folders.Data() + "Vendaro.ini";
   ASSERT_TRUE(CreateSharedDirectory(folders.Data().c_str(), nullptr));
+  EXPECT_FALSE(CreateSharedDirectory(folders.Data().c_str(), nullptr));  // it exists already
+  EXPECT_EQ(std::filesystem::status(folders.Data()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
   EXPECT_TRUE(WriteIniInt("Audio", "MusicVolume", -42, ini.c_str()));
   EXPECT_EQ(GetPrivateProfileIntA("audio", "musicvolume", 0, ini.c_str()), UINT(-42));
   ASSERT_TRUE(GetSpecialFolderPath(buf, sizeof buf, CSIDL_COMMON_APPDATA, false));
