@@ -148,7 +148,8 @@ void SafeStrNCpy(char* pDst, const char* pSrc, size_t nSize) {
 // is left of the nSize bytes is used.
 void SafeStrNCat(char* pDst, const char* pSrc, size_t nSize) {
   if (!pDst || !pSrc || nSize == 0) return;
-  const size_t nLen = strnlen(pDst, nSize);
+  const void* pEnd = std::memchr(pDst, 0, nSize);
+  const size_t nLen = pEnd ? size_t(static_cast<const char*>(pEnd) - pDst) : nSize;
   if (nLen >= nSize) {
     pDst[nSize - 1] = 0;
     return;
