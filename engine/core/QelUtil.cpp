@@ -1,6 +1,9 @@
 #include "QelUtil.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "QelClock.h"
@@ -168,4 +171,25 @@ int OsVersionCodeFor(uint32_t major, uint32_t minor, uint32_t platform, bool bWo
 int GetOsVersionCode() {
   // The system is reported as a modern one: major version 10 of the NT platform, a workstation.
   return OsVersionCodeFor(10, 0, 2, true);
+}
+
+int FormatGroupedDecimal(int64_t n, const char* pSeparator, int64_t nGroupAbove, char* pBuffer, size_t nSize) {
+  if (!pBuffer || nSize == 0) return 0;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%" PRId64, n);
+  std::string out;
+  if (n <= nGroupAbove) {
+    out = digits;
+  } else {
+    const char* pSep = pSeparator ? pSeparator : ",";
+    const size_t nLen = std::strlen(digits);
+    for (size_t i = 0; i < nLen; ++i) {
+      if (i > 0 && (nLen - i) % 3 == 0) out += pSep;
+      out += digits[i];
+    }
+  }
+  const size_t nCopy = out.size() < nSize - 1 ? out.size() : nSize - 1;
+  std::memcpy(pBuffer, out.data(), nCopy);
+  pBuffer[nCopy] = 0;
+  return int(nCopy);
 }

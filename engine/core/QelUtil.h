@@ -3,6 +3,7 @@
 // the calling thread without locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // lo + rand() mod (hi - lo + 1). hi = lo - 1 is a coin flip (an odd draw gives lo, else hi);
@@ -36,3 +37,8 @@ bool WildcardMatch(const char* pPattern, const char* pText);
 int GetOsVersionCode();
 // The code for a given system version: platform 0, 1 or 2 as the system reports it.
 int OsVersionCodeFor(uint32_t major, uint32_t minor, uint32_t platform, bool bWorkstation);
+
+// The decimal text of n into the buffer (at most nSize - 1 bytes, terminated; nothing for size
+// 0). Values above nGroupAbove get the separator (null: ",") between groups of three digits from
+// the right, never in front of the first digit. Returns the length written.
+int FormatGroupedDecimal(int64_t n, const char* pSeparator, int64_t nGroupAbove, char* pBuffer, size_t nSize);

@@ -56,6 +56,12 @@ class CDynamic : public CVisual {
   int SetThirdLogic(const char* sName) { return SetExtraLogic(m_pLogic3, sName); }
   // Runs the callback with the code as state; the old state comes back unless it changed it.
   int SendLogicEvent(int nCode);
+  // A new depth is stored and the manager re-sorts the dynamic after the current walk.
+  void SetDepth(int nDepth) {
+    if (nDepth == m_nDepth) return;
+    m_nDepth = nDepth;
+    m_nFlags |= DYNFLAG_RESORT;
+  }
   // Runs the main logic's callback once.
   void RunLogic() {
     if (m_pLogic) m_pLogic->Run(this);

@@ -11,6 +11,7 @@
 #include "Kiv.h"
 #include "LogicMgr.h"
 #include "QelLog.h"
+#include "QelUtil.h"
 
 CSpriteNumCurrency g_SpriteNumCurrency;
 
@@ -21,16 +22,9 @@ int DigitLogic(CDynamic*) { return 1; }
 // The decimal value with "," between groups of three digits; values below 1000 (all negative
 // ones among them) plain.
 std::string GroupThousands(int64_t n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%" PRId64, n);
-  if (n <= 999) return buf;
-  const std::string digits = buf;
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+  char buf[40];
+  FormatGroupedDecimal(n, ",", 999, buf, sizeof buf);
+  return buf;
 }
 
 int64_t Saturate(__int128 v) {

@@ -1,0 +1,4 @@
+#include "GameClock.h"
+
+DWORD g_nGameClock = 0;
+DWORD g_nFrameDelta = 0;

@@ -1,0 +1,8 @@
+#include "GameServices.h"
+
+CKiv g_Kiv;
+CQelInfo g_Info;
+CQelText g_Text;
+CQelRez* g_pRez = nullptr;
+std::string g_sMetaFile;
+bool g_bMetaFileOnDisk = false;

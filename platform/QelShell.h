@@ -1,0 +1,16 @@
+// Opening web links with the desktop's handler: "xdg-open" started directly (no
+// shell), the link as its one argument. Tests install a spawner that records the call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Starts the program (looked up in PATH) with the arguments, without waiting for it; false when
+// it cannot be started.
+typedef bool (*QelSpawnFn)(const std::vector<std::string>& argv);
+
+// A web link of http or https with no blanks or control characters is opened with xdg-open;
+// anything else is refused (false), so a link can never add arguments or reach a shell.
+bool QelOpenWebLink(const char* pUrl);
+// Replaces the spawner (null restores the real one).
+void QelSetSpawnFn(QelSpawnFn pFn);
