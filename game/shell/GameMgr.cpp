@@ -84,7 +84,12 @@ void CGameMgr::LoadOptions() {
   if (!o.szAppGuid[0]) CreateGuidString(o.szAppGuid, sizeof o.szAppGuid, false);
   o.nLastGetContentTime = file.GetInt64(kMisc, "LastGetContentTime", 0);
   file.GetString(kMisc, "VersionSuffix", "", 29);  // written for other programs; not applied
-  g_nAppLifeTime = static_cast<DWORD>(file.GetInt64(kMisc, "AppLifeTime", 0));
+  int64_t lifeTime = file.GetInt64(kMisc, "AppLifeTime", 0);
+  if (lifeTime < 0 || lifeTime > 0xFFFFFFFFll) {
+    g_Log.Printf("Options: [%s] AppLifeTime is out of range; 0 is used\n", kMisc);
+    lifeTime = 0;
+  }
+  g_nAppLifeTime = static_cast<DWORD>(lifeTime);
   o.bEnableLogging = file.GetBool(kInternal, "EnableLogging", false);
   o.bEnableSleep = file.GetBool(kInternal, "EnableSleep", false);
 }

@@ -4,12 +4,14 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "GameMgr.h"
 #include "Kiv.h"
 #include "ProgramEntry.h"
 #include "QelDialog.h"
 #include "QelRegistry.h"
+#include "QelShell.h"
 #include "QelSystemInfo.h"
 #include "QelWindow.h"
 #include "SoundMgr.h"
@@ -17,6 +19,12 @@
 #include "TempFolder.h"
 
 namespace {
+
+std::vector<std::string> g_spawned;
+bool RecordSpawn(const std::vector<std::string>& argv) {
+  g_spawned = argv;
+  return true;
+}
 
 class OptionsTest : public ::testing::Test {
  protected:
@@ -85,7 +93,7 @@ TEST_F(OptionsTest, BrokenValuesTakeDefaultsAndOtherLinesStay) {
                     "; kept\n[audio]\nambientvolume=loud\nMusicVolume=150\nEffectsVolume=-3\n"
                     "MusicTrack=5\nDisableFreqControl=2\n[Display]\nFullScreen=0\n"
                     "ForceWidescreenInWindowedMode=1x\n[Misc]\nNumScoreSubmits=99999999999\n"
-                    "LastGetContentTime=12abc\nAppGuid={1-2-3-4-5-6-7-8-9-A-B}\n[User0]\nName=Ann\n");
+                    "LastGetContentTime=12abc\nAppLifeTime=-5\nAppGuid={1-2-3-4-5-6-7-8-9-A-B}\n[User0]\nName=Ann\n");
   CGameMgr mgr;
   mgr.LoadOptions();
   const SGameOptions& o = mgr.m_Options;
@@ -98,6 +106,7 @@ TEST_F(OptionsTest, BrokenValuesTakeDefaultsAndOtherLinesStay) {
   EXPECT_FALSE(o.bForceWidescreenInWindowedMode);
   EXPECT_EQ(o.nNumScoreSubmits, 0);
   EXPECT_EQ(o.nLastGetContentTime, 0);
+  EXPECT_EQ(g_nAppLifeTime, 0u);
   EXPECT_STREQ(o.szAppGuid, "{1-2-3-4-5-6-7-8-9-A-B}");
   ASSERT_TRUE(mgr.SaveOptions());
   std::string text = Ini();
@@ -228,6 +237,12 @@ TEST_F(OptionsTest, StartupOptionsDialogWritesItsKeysOnPlayOnly) {
   CheckDlgButton(hDlg, 1009, BST_CHECKED);
   CheckDlgButton(hDlg, 1073, BST_UNCHECKED);
   const std::string before = Ini();
+  // "Folder..." opens the data folder and keeps the dialog open.
+  QelSetSpawnFn(RecordSpawn);
+  StartupOptionsDlgProc(hDlg, WM_COMMAND, IDC_STARTUP_FOLDER, 0);
+  QelSetSpawnFn(nullptr);
+  EXPECT_EQ(g_spawned, (std::vector<std::string>{"xdg-open", g_sUserDataPath}));
+  EXPECT_FALSE(QelHeadlessDialogEnded(hDlg, nullptr));
   StartupOptionsDlgProc(hDlg, WM_COMMAND, IDC_STARTUP_CANCEL, 0);
   INT_PTR result = 0;
   EXPECT_TRUE(QelHeadlessDialogEnded(hDlg, &result));
@@ -248,6 +263,26 @@ TEST_F(OptionsTest, StartupOptionsDialogWritesItsKeysOnPlayOnly) {
   std::string text = Ini();
   EXPECT_NE(text.find("EnableLogging=0"), std::string::npos);
   EXPECT_NE(text.find("FullScreen=0"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenFolder, OnlyExistingAbsoluteFoldersAreOpened) {
+  TempFolder root;
+  TempFolder::Write(root / "file.txt", "x");
+  QelSetSpawnFn(RecordSpawn);
+  g_spawned.clear();
+  EXPECT_FALSE(QelOpenFolder("relative/folder"));
+  EXPECT_FALSE(QelOpenFolder((root / "file.txt").c_str()));
+  EXPECT_FALSE(QelOpenFolder((root / "missing").c_str()));
+  EXPECT_FALSE(QelOpenFolder((root.str() + "\n").c_str()));
+  EXPECT_FALSE(QelOpenFolder(nullptr));
+  EXPECT_TRUE(g_spawned.empty());
+  EXPECT_TRUE(QelOpenFolder(root.str().c_str()));
+  EXPECT_EQ(g_spawned.size(), 2u);
+  QelSetSpawnFn(nullptr);
 }
 
 }  // namespace
