@@ -71,7 +71,8 @@ bool CUserMgr::RemoveByGuid(const char* pGuid) {
 bool CUserMgr::AddUser(const char* pName, bool bSelect) {
   if (!pName || !*pName || m_nCount >= kMaxUsers) return false;
   CUserProfile& user = m_aUsers[m_nCount];
-  if (!user.InitNamed(pName)) {
+  // A name of control characters alone is no name once they are left out.
+  if (!user.InitNamed(pName) || !user.m_szName[0]) {
     user.Reset();
     return false;
   }

@@ -247,6 +247,8 @@ TEST_F(UserProfileTest, NamesWithNonAsciiTextAndControlCharacters) {
   ASSERT_TRUE(g_UserMgr.AddUser("Zoë\r\n[Misc]\nNumUsers=0", false));
   EXPECT_STREQ(g_UserMgr.GetUser(1)->m_szName, "Zoë[Misc]NumUsers=0");
   EXPECT_EQ(g_UserMgr.FindByName("ZOë[MISC]NUMUSERS=0"), g_UserMgr.GetUser(1));
+  EXPECT_FALSE(g_UserMgr.AddUser("\r\n", false));
+  EXPECT_EQ(g_UserMgr.GetCount(), 2);
   EXPECT_FALSE(CUserMgr::IsValidName("   "));
   EXPECT_FALSE(CUserMgr::IsValidName(""));
   EXPECT_TRUE(CUserMgr::IsValidName(" ë "));
