@@ -97,6 +97,12 @@ class Net {
   void Queue(uintptr_t id, DWORD status, DWORD_PTR result, DWORD error, DWORD number = 0) {
     events.push_back(Event{id, status, INTERNET_ASYNC_RESULT{result, error}, number});
   }
+  // The receive notices come only within an operation, before its completion, as the
+  // completion's result word must be the last thing written to the caller's context.
+  void QueueReceived(uintptr_t id, DWORD nBytes) {
+    Queue(id, INTERNET_STATUS_RECEIVING_RESPONSE, 0, 0);
+    Queue(id, INTERNET_STATUS_RESPONSE_RECEIVED, 0, 0, nBytes);
+  }
   void Wake() {
     if (multi) curl_multi_wakeup(multi);
   }
@@ -148,7 +154,6 @@ void Net::StopThreadIfIdle() {
 size_t WriteBody(char* pData, size_t size, size_t count, void* pUser) {
   Handle* p = static_cast<Handle*>(pUser);
   size_t n = size * count;
-  Net& net = TheNet();
   // Called inside curl_multi_perform, which the network thread runs under the table lock.
   if (p->reply.size() + n > kQelInternetMaxReply) {
     p->reply.append(pData, kQelInternetMaxReply - p->reply.size());
@@ -156,8 +161,6 @@ size_t WriteBody(char* pData, size_t size, size_t count, void* pUser) {
   }
   p->reply.append(pData, n);
   p->headersDone = true;
-  net.Queue(p->id, INTERNET_STATUS_RECEIVING_RESPONSE, 0, 0);
-  net.Queue(p->id, INTERNET_STATUS_RESPONSE_RECEIVED, 0, 0, static_cast<DWORD>(n));
   return n;
 }
 
@@ -265,6 +268,7 @@ void Net::ServePendingRead(Handle* p) {
   if (p->endPending && (p->headersDone || p->finished)) {
     p->endPending = false;
     bool ok = p->headersDone;
+    if (ok) QueueReceived(p->id, 0);
     Queue(p->id, INTERNET_STATUS_REQUEST_COMPLETE, ok ? TRUE : FALSE,
           ok ? 0 : (p->error ? p->error : ERROR_INTERNET_CONNECTION_ABORTED));
   }
@@ -282,6 +286,7 @@ void Net::ServePendingRead(Handle* p) {
   if (n) std::memcpy(pOut->lpvBuffer, p->reply.data() + p->readPos, n);
   p->readPos += n;
   pOut->dwBufferLength = static_cast<DWORD>(n);
+  if (n) QueueReceived(p->id, static_cast<DWORD>(n));
   Queue(p->id, INTERNET_STATUS_REQUEST_COMPLETE, TRUE, 0);
 }
 
@@ -342,10 +347,6 @@ void Net::Run() {
           if (n > room) n = room;
           p->reply.append(p->cannedRest, 0, n);
           p->cannedRest.erase(0, n);
-          if (n) {
-            Queue(p->id, INTERNET_STATUS_RECEIVING_RESPONSE, 0, 0);
-            Queue(p->id, INTERNET_STATUS_RESPONSE_RECEIVED, 0, 0, static_cast<DWORD>(n));
-          }
           if (p->cannedRest.empty() || room == n) p->finished = true;
           busy = true;
         }
