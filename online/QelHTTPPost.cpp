@@ -174,12 +174,8 @@ class CQelHTTPPost::CommStateInternetConnect : public CommStateBase {
   void Update() override {
     CQelHTTPPost* p = m_pQelHTTPPost;
     p->LogStep("CommStateInternetConnect", "Update");
-    HINTERNET h;
-    {
-      CQelCriticalSectionLock guard(&p->m_pConnectContext->lock);
-      if (p->m_pConnectContext->countHandleCreated == 0) return;
-      h = reinterpret_cast<HINTERNET>(p->m_pConnectContext->dwResult);
-    }
+    HINTERNET h = nullptr;
+    if (!p->TakeCreatedHandle(p->m_pConnectContext, &h)) return;
     if (!h) return p->Fail(kNoConnection);
     p->m_hConnect = h;
     p->Advance();
@@ -203,12 +199,8 @@ class CQelHTTPPost::CommStateOpenRequest : public CommStateBase {
   void Update() override {
     CQelHTTPPost* p = m_pQelHTTPPost;
     p->LogStep("CommStateOpenRequest", "Update");
-    HINTERNET h;
-    {
-      CQelCriticalSectionLock guard(&p->m_pRequestContext->lock);
-      if (p->m_pRequestContext->countHandleCreated == 0) return;
-      h = reinterpret_cast<HINTERNET>(p->m_pRequestContext->dwResult);
-    }
+    HINTERNET h = nullptr;
+    if (!p->TakeCreatedHandle(p->m_pRequestContext, &h)) return;
     if (!h) return p->FailAndCleanup(kRequestNotOpened);
     p->m_hHttpRequest = h;
     p->Advance();
@@ -522,6 +514,13 @@ void CQelHTTPPost::Started(BOOL bOk, int nPendingState, int nFailure) {
     return;
   }
   FailAndCleanup(nFailure);
+}
+
+bool CQelHTTPPost::TakeCreatedHandle(QelHTTPPostCallbackContext* pContext, HINTERNET* pHandle) {
+  CQelCriticalSectionLock guard(&pContext->lock);
+  if (pContext->countHandleCreated == 0) return false;
+  *pHandle = reinterpret_cast<HINTERNET>(pContext->dwResult);
+  return true;
 }
 
 int CQelHTTPPost::TakeCompletion() {

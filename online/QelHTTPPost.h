@@ -114,6 +114,8 @@ class CQelHTTPPost {
   void AttachContexts(CQelHTTPPost* pOwner);
   // The completion seen by the request context: -1 none yet, else its result word.
   int TakeCompletion();
+  // False until the context has seen its handle created; then the handle (null on failure).
+  bool TakeCreatedHandle(QelHTTPPostCallbackContext* pContext, HINTERNET* pHandle);
 
   bool m_bInitialised = false;
   int m_nMode = 0;

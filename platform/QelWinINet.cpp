@@ -87,6 +87,13 @@ class Net {
     auto it = handles.find(reinterpret_cast<uintptr_t>(h));
     return it == handles.end() ? nullptr : it->second.get();
   }
+  // The handle when it is open and of that kind, else null with ERROR_INVALID_HANDLE.
+  Handle* Find(HINTERNET h, Kind kind) {
+    Handle* p = Find(h);
+    if (p && p->kind == kind) return p;
+    t_dwLastError = ERROR_INVALID_HANDLE;
+    return nullptr;
+  }
   INTERNET_STATUS_CALLBACK CallbackOf(const Handle* p) {
     while (p && p->kind != Kind::Session) {
       auto it = handles.find(p->parent);
@@ -443,11 +450,8 @@ HINTERNET InternetOpenA(const char* lpszAgent, DWORD, const char*, const char*, 
 INTERNET_STATUS_CALLBACK InternetSetStatusCallback(HINTERNET hInternet, INTERNET_STATUS_CALLBACK cb) {
   Net& net = TheNet();
   std::lock_guard<std::mutex> l(net.lock);
-  Handle* p = net.Find(hInternet);
-  if (!p || p->kind != Kind::Session) {
-    t_dwLastError = ERROR_INVALID_HANDLE;
-    return INTERNET_INVALID_STATUS_CALLBACK;
-  }
+  Handle* p = net.Find(hInternet, Kind::Session);
+  if (!p) return INTERNET_INVALID_STATUS_CALLBACK;
   INTERNET_STATUS_CALLBACK prev = p->callback;
   p->callback = cb;
   return prev;
@@ -457,11 +461,8 @@ HINTERNET InternetConnectA(HINTERNET hInternet, const char* lpszServerName, INTE
                            const char*, const char*, DWORD dwService, DWORD, DWORD_PTR dwContext) {
   Net& net = TheNet();
   std::lock_guard<std::mutex> l(net.lock);
-  Handle* pSession = net.Find(hInternet);
-  if (!pSession || pSession->kind != Kind::Session) {
-    t_dwLastError = ERROR_INVALID_HANDLE;
-    return nullptr;
-  }
+  Handle* pSession = net.Find(hInternet, Kind::Session);
+  if (!pSession) return nullptr;
   // The name goes into the URL: anything but a plain host name could change the request.
   if (dwService != INTERNET_SERVICE_HTTP || !IsPlainHostName(lpszServerName)) {
     t_dwLastError = ERROR_INTERNET_INVALID_URL;
@@ -480,11 +481,8 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, const char* lpszVerb, const char*
                            DWORD_PTR dwContext) {
   Net& net = TheNet();
   std::lock_guard<std::mutex> l(net.lock);
-  Handle* pConnect = net.Find(hConnect);
-  if (!pConnect || pConnect->kind != Kind::Connect) {
-    t_dwLastError = ERROR_INVALID_HANDLE;
-    return nullptr;
-  }
+  Handle* pConnect = net.Find(hConnect, Kind::Connect);
+  if (!pConnect) return nullptr;
   const char* pVerb = lpszVerb ? lpszVerb : "GET";
   const char* pObject = lpszObjectName ? lpszObjectName : "/";
   if (!IsToken(pVerb) || !IsPlainPath(pObject)) {
@@ -505,8 +503,8 @@ BOOL HttpSendRequestExA(HINTERNET hRequest, INTERNET_BUFFERSA* lpBuffersIn, INTE
                         DWORD_PTR) {
   Net& net = TheNet();
   std::lock_guard<std::mutex> l(net.lock);
-  Handle* p = net.Find(hRequest);
-  if (!p || p->kind != Kind::Request) return Fail(ERROR_INVALID_HANDLE);
+  Handle* p = net.Find(hRequest, Kind::Request);
+  if (!p) return FALSE;
   if (p->sent) return Fail(ERROR_INVALID_PARAMETER);
   if (lpBuffersIn && lpBuffersIn->lpcszHeader) {
     std::string headers(lpBuffersIn->lpcszHeader, lpBuffersIn->dwHeadersLength);
