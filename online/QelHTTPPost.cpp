@@ -310,6 +310,9 @@ class CQelHTTPPost::CommStateReadFile : public CommStateBase {
     if (nBytes > nRoom) nBytes = nRoom;  // never past the buffer, whatever the transport says
     p->m_dwBytesReceived += nBytes;
     if (nBytes != 0 && p->m_dwBytesReceived < p->m_dwResponseSize - 1) return;
+    if (nBytes != 0)
+      p->Log("CQelHTTPPost::CommStateReadFile::Update m_pQelHTTPPost=%p reply cut at %u bytes\n",
+             static_cast<void*>(p), p->m_dwBytesReceived);
     p->SessionCleanup();
     p->m_sResponse[p->m_dwBytesReceived] = 0;
     p->m_nState = kDone;

@@ -135,6 +135,15 @@ TEST_F(HttpPost, ReplyIsCutToTheBuffer) {
   }
 }
 
+// A reply beyond the transport's limit is cut there and still read as a whole reply.
+TEST_F(HttpPost, OversizedReplyIsCutAtTheTransportLimit) {
+  CFakeHttpServer server(Mode::Reply, CFakeHttpServer::OkReply(std::string(kQelInternetMaxReply + 300000, 'o')));
+  Redirect(server.Port());
+  std::vector<char> buf(2 * kQelInternetMaxReply, 'x');
+  EXPECT_EQ(CQelHTTPPost::kDone, PostOnce(2, "a=1", buf.data(), static_cast<uint32_t>(buf.size())));
+  EXPECT_EQ(kQelInternetMaxReply, std::strlen(buf.data()));
+}
+
 TEST_F(HttpPost, SilentServerTimesOutInEveryMode) {
   CFakeHttpServer server(Mode::Silent, "", 8, 60);
   Redirect(server.Port());
