@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "FakeHttpServer.h"
+#include "QelLog.h"
 #include "QelHTTPPost.h"
 #include "QelWinINet.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -105,6 +107,33 @@ TEST_F(HttpPost, PolledPostWalksTheStepsAndSendsTheForm) {
   ASSERT_EQ(CQelHTTPPost::kPosted, post.PostString("a=2", buf, sizeof(buf)));
   EXPECT_EQ(CQelHTTPPost::kDone, RunToEnd(post, 2, CQelHTTPPost::kPosted));
   EXPECT_STREQ("retval=ok", buf);
+}
+
+// Every step and notice is logged; the form itself, with its addresses, never is.
+TEST_F(HttpPost, LogNamesTheStepsButNotTheForm) {
+  CFakeHttpServer server(Mode::Reply, CFakeHttpServer::OkReply("retval=ok"));
+  Redirect(server.Port());
+  TempFolder folder;
+  std::string path = folder / "net.log";
+  {
+    CQelLog log;
+    ASSERT_TRUE(log.Open(path.c_str(), true, false));
+    CQelHTTPPost post;
+    post.SetLog(&log);
+    ASSERT_EQ(CQelHTTPPost::kReady, post.Init("shop.example", "/p", 1, 20));
+    char buf[32];
+    EXPECT_EQ(CQelHTTPPost::kDone, post.PostString("fromemail=me%40mail.example&name=Ann", buf, sizeof(buf)));
+    post.Term();
+    log.Close();
+  }
+  std::string text = TempFolder::Read(path);
+  for (const char* step : {"CommStateInternetOpen::Start", "CommStateInternetConnect::Update",
+                           "CommStateOpenRequest::Update", "CommStateSendRequest::Start", "CommStateWriteFile::Start",
+                           "CommStateEndRequest::Update", "CommStateReadFile::Update", "countRequestCompleted=1",
+                           "CQelHTTPPost::Term this="})
+    EXPECT_NE(std::string::npos, text.find(step)) << step;
+  EXPECT_EQ(std::string::npos, text.find("mail.example"));
+  EXPECT_EQ(std::string::npos, text.find("Ann"));
 }
 
 TEST_F(HttpPost, EveryModeReadsTheWholeReply) {
