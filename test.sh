@@ -10,7 +10,7 @@ jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 fuzz_seconds=${FUZZ_SECONDS:-20}
 # Test programs that hold threaded tests (named *Threaded*), built and run under TSan.
-TSAN_TARGETS=(test_core test_sound)
+TSAN_TARGETS=(test_core test_sound test_online)
 
 stage() { printf '\n=== %s ===\n' "$*"; }
 

@@ -1,6 +1,7 @@
 #include "QelShell.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -56,4 +57,13 @@ void QelSetSpawnFn(QelSpawnFn pFn) { s_pSpawn = pFn ? pFn : RealSpawn; }
 bool QelOpenWebLink(const char* pUrl) {
   if (!pUrl || !IsWebLink(pUrl)) return false;
   return s_pSpawn({"xdg-open", pUrl});
+}
+
+bool QelOpenFolder(const char* pPath) {
+  if (!pPath || pPath[0] != '/') return false;
+  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(pPath); *q; ++q)
+    if (*q < 32 || *q == 127) return false;
+  struct stat st {};
+  if (stat(pPath, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return s_pSpawn({"xdg-open", pPath});
 }

@@ -240,6 +240,12 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
   return hWnd;
 }
 
+BOOL SetWindowTextA(HWND hWnd, const char* lpString) {
+  if (!IsWindow(hWnd) || !hWnd->pSdl) return FALSE;
+  SDL_SetWindowTitle(hWnd->pSdl, lpString ? lpString : "");
+  return TRUE;
+}
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (!IsWindow(hWnd)) return FALSE;
   BOOL bWasVisible = (SDL_GetWindowFlags(hWnd->pSdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;

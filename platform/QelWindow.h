@@ -156,6 +156,9 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
                      int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                      void* lpParam);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+// The window's title (UTF-8); false for a window that does not exist.
+BOOL SetWindowTextA(HWND hWnd, const char* lpString);
+#define SetWindowText SetWindowTextA
 // Sends WM_DESTROY, drops the window's pending messages, then closes the window.
 BOOL DestroyWindow(HWND hWnd);
 // True only for a live window; any other value (null, destroyed, never made) is safe to pass.

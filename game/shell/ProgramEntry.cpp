@@ -20,6 +20,7 @@
 #include "QelSpecialFolder.h"
 #include "QelWindow.h"
 #include "RegistryValues.h"
+#include "StartupOptions.h"
 
 HINSTANCE g_hInstance = nullptr;
 std::string g_sProgramPath;
@@ -199,10 +200,10 @@ void ComputeWindowSize(bool bForceWidescreen, bool bDisableWidescreen, int nFram
 }
 
 int RunStartupOptionsDialog(HINSTANCE hInstance) {
-  INT_PTR result = DialogBoxParamA(hInstance, "STARTUP_OPTIONS", nullptr, nullptr, 0);
+  int result = ShowStartupOptionsDialog(hInstance);
   if (result == -1)
     g_Log.Printf("The start-up options dialog is not available; the options file is used as it is\n");
-  return static_cast<int>(result);
+  return result;
 }
 
 int RunProgramEntry(HINSTANCE hInstance, const char* pCmdLine, CQelGameApp& app,

@@ -1,0 +1,176 @@
+#include "GameMgr.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "GameHelpers.h"
+#include "Kiv.h"
+#include "OptionsFile.h"
+#include "ProgramEntry.h"
+#include "QelGameWnd.h"
+#include "QelLog.h"
+#include "QelSystemInfo.h"
+#include "QelWindow.h"
+#include "RegistryValues.h"
+#include "SoundMgr.h"
+
+bool g_bConvertSoundsTo8Bit = false;
+bool g_bConvertSounds44to22 = false;
+bool g_bDisableFreqControl = false;
+DWORD g_nAppLifeTime = 0;
+
+namespace {
+
+const char kContent[] = "Content";
+const char kAudio[] = "Audio";
+const char kDisplay[] = "Display";
+const char kInternal[] = "Internal";
+const char kNet[] = "Net";
+const char kMisc[] = "Misc";
+const char kInfo[] = "Info";
+// The sound manager's group of the music.
+const DWORD kMusicSoundGroup = 2;
+
+const char* TrueFalse(bool b) { return b ? "true" : "false"; }
+
+int ClampVolume(int n) { return std::max(0, std::min(100, n)); }
+
+// A volume from the file, held to 0..100.
+int ReadVolume(const COptionsFile& file, const char* pKey, int nDefault) {
+  int n = file.GetInt(kAudio, pKey, nDefault);
+  if (n != ClampVolume(n)) {
+    g_Log.Printf("Options: [%s] %s = %i lies outside 0..100 and is cut\n", kAudio, pKey, n);
+    n = ClampVolume(n);
+  }
+  return n;
+}
+
+}  // namespace
+
+bool CGameMgr::IsKivRunning() const { return m_pKiv && m_pKiv->m_bInitialised; }
+
+void CGameMgr::LoadOptions() {
+  COptionsFile file;
+  file.Load(g_sIniFile.c_str());
+  SGameOptions& o = m_Options;
+  o.bAlwaysDownload = file.GetBool(kContent, "AlwaysDownload", false);
+  o.bNeverDownload = file.GetBool(kContent, "NeverDownload", false);
+  file.GetBool(kAudio, "MuteSound", false);  // written for other programs; not applied
+  o.nAmbientVolume = ReadVolume(file, "AmbientVolume", 60);
+  o.nMusicVolume = ReadVolume(file, "MusicVolume", 60);
+  file.GetInt(kAudio, "MusicTrack", 0);
+  o.nMusicTrack = 0;  // every session starts with the first track
+  o.nEffectsVolume = ReadVolume(file, "EffectsVolume", 100);
+  o.bDisableAllAudio = file.GetBool(kAudio, "DisableAllAudio", false);
+  o.bDisableLowMemDS = file.GetBool(kAudio, "DisableLowMemDS", false);
+  g_bDisableFreqControl = file.GetBool(kAudio, "DisableFreqControl", false);
+  o.bForceAudioDS = file.GetBool(kAudio, "ForceAudioDS", false);
+  DecideSoundConversion();
+
+  o.bFullScreen = file.GetBool(kDisplay, "FullScreen", true);
+  o.bPreLoadAllImages = file.GetBool(kInternal, "PreLoadAllImages", false);
+  o.bDisableAllWidescreen = file.GetBool(kDisplay, "DisableAllWidescreen", false);
+  o.bIgnoreWidescreenResolutions = file.GetBool(kDisplay, "IgnoreWidescreenResolutions", false);
+  o.bForceMinimalWidescreenRegion = file.GetBool(kDisplay, "ForceMinimalWidescreenRegion", false);
+  o.bForceWidescreenInWindowedMode = file.GetBool(kDisplay, "ForceWidescreenInWindowedMode", false);
+  o.bAlwaysConnected = file.GetBool(kNet, "AlwaysConnected", false);
+  o.nNumScoreSubmits = file.GetInt(kMisc, "NumScoreSubmits", 0);
+  if (m_Build.bDoEmailCapture) {
+    o.bEmailPosted = file.GetBool(kMisc, "EmailPosted", false);
+    o.bDidEmailDlg = file.GetBool(kMisc, "DidEmailDlg", false);
+    file.GetString(kMisc, "Email", "", o.szEmail, sizeof o.szEmail);
+  }
+  file.GetString(kMisc, "AppGuid", "", o.szAppGuid, sizeof o.szAppGuid);
+  if (!o.szAppGuid[0]) CreateGuidString(o.szAppGuid, sizeof o.szAppGuid, false);
+  o.nLastGetContentTime = file.GetInt64(kMisc, "LastGetContentTime", 0);
+  file.GetString(kMisc, "VersionSuffix", "", 29);  // written for other programs; not applied
+  int64_t lifeTime = file.GetInt64(kMisc, "AppLifeTime", 0);
+  if (lifeTime < 0 || lifeTime > 0xFFFFFFFFll) {
+    g_Log.Printf("Options: [%s] AppLifeTime is out of range; 0 is used\n", kMisc);
+    lifeTime = 0;
+  }
+  g_nAppLifeTime = static_cast<DWORD>(lifeTime);
+  o.bEnableLogging = file.GetBool(kInternal, "EnableLogging", false);
+  o.bEnableSleep = file.GetBool(kInternal, "EnableSleep", false);
+}
+
+void CGameMgr::DecideSoundConversion() {
+  if (m_Options.bForceAudioDS) {
+    g_bConvertSoundsTo8Bit = true;
+  } else if (!m_Options.bDisableLowMemDS) {
+    uint64_t memory = QelGetTotalPhysicalMemory();
+    g_Log.Printf("Checking memory for audio down-sample. Available memory is: %lu\n",
+                 static_cast<unsigned long>(memory));
+    // An unknown size (0) is not taken for a small one.
+    if (memory != 0 && memory < kLowMemoryForAudio) g_bConvertSoundsTo8Bit = true;
+  }
+  g_Log.Printf("g_bConvertSounds44to22 = %s\n", TrueFalse(g_bConvertSounds44to22));
+  g_Log.Printf("g_bConvertSoundsTo8Bit = %s\n", TrueFalse(g_bConvertSoundsTo8Bit));
+  g_Log.Printf("g_bDisableFreqControl = %s\n", TrueFalse(g_bDisableFreqControl));
+}
+
+void CGameMgr::WriteRegistryValues() const {
+  const char* pKey = m_Build.sRegistryFolder.c_str();
+  int major = 0;
+  int minor = 0;
+  if (!ParseVersionString(m_Build.sVersion.c_str(), &major, &minor)) major = minor = 0;
+  WriteRegistryString("Version", pKey, m_Build.sVersion.c_str());
+  WriteRegistryInt("VersionMajor", pKey, major);
+  WriteRegistryInt("VersionMinor", pKey, minor);
+  WriteRegistryString("ExePath", pKey, g_sProgramPath.c_str());
+}
+
+bool CGameMgr::SaveOptions() {
+  WriteRegistryValues();
+  // All keys go into the file's text first and the file is written once, whole: a failed write
+  // leaves the old options (and the profiles beside them) as they were.
+  COptionsFile file;
+  if (!file.Load(g_sIniFile.c_str())) return false;
+  const SGameOptions& o = m_Options;
+  file.SetString(kInfo, "Game", kGameTitle);
+  file.SetString(kInfo, "Version", m_Build.sVersion.c_str());
+  file.SetBool(kContent, "AlwaysDownload", o.bAlwaysDownload);
+  file.SetBool(kContent, "NeverDownload", o.bNeverDownload);
+  bool running = IsKivRunning();
+  if (running) {
+    file.SetBool(kAudio, "MuteSound", !g_bKivSoundOn);
+    file.SetInt(kAudio, "EffectsVolume", g_nKivMasterVolume);
+  }
+  file.SetInt(kAudio, "AmbientVolume", o.nAmbientVolume);
+  file.SetInt(kAudio, "MusicVolume", o.nMusicVolume);
+  file.SetInt(kAudio, "MusicTrack", o.nMusicTrack);
+  if (running) file.SetBool(kDisplay, "FullScreen", o.bFullScreen);
+  file.SetBool(kDisplay, "DisableAllWidescreen", o.bDisableAllWidescreen);
+  file.SetBool(kDisplay, "IgnoreWidescreenResolutions", o.bIgnoreWidescreenResolutions);
+  file.SetBool(kDisplay, "ForceMinimalWidescreenRegion", o.bForceMinimalWidescreenRegion);
+  file.SetBool(kDisplay, "ForceWidescreenInWindowedMode", o.bForceWidescreenInWindowedMode);
+  file.SetBool(kNet, "AlwaysConnected", o.bAlwaysConnected);
+  file.SetInt(kMisc, "NumScoreSubmits", o.nNumScoreSubmits);
+  if (m_Build.bDoEmailCapture) {
+    file.SetBool(kMisc, "EmailPosted", o.bEmailPosted);
+    file.SetBool(kMisc, "DidEmailDlg", o.bDidEmailDlg);
+    file.SetString(kMisc, "Email", o.szEmail);
+  }
+  file.SetString(kMisc, "AppGuid", o.szAppGuid);
+  file.SetInt64(kMisc, "LastGetContentTime", o.nLastGetContentTime);
+  std::string suffix = m_Build.sVersionSuffix;
+  CutUtf8(suffix, 29);
+  file.SetString(kMisc, "VersionSuffix", suffix.c_str());
+  file.SetInt64(kMisc, "AppLifeTime", g_nAppLifeTime);
+  return file.Save(g_sIniFile.c_str());
+}
+
+void CGameMgr::UpdateWindowTitle() {
+  GetLocalizedText("GAME_TITLE", m_szWindowTitle, sizeof m_szWindowTitle, kGameTitle);
+  if (!m_szWindowTitle[0]) SafeStrNCpy(m_szWindowTitle, kGameTitle, sizeof m_szWindowTitle);
+  if (m_pWnd) SetWindowTextA(m_pWnd->GetHandle(), m_szWindowTitle);
+}
+
+void CGameMgr::SetVolumes(int nEffects, int nMusic, int nAmbient) {
+  m_Options.nEffectsVolume = ClampVolume(nEffects);
+  m_Options.nMusicVolume = ClampVolume(nMusic);
+  m_Options.nAmbientVolume = ClampVolume(nAmbient);
+  g_nKivMasterVolume = m_Options.nEffectsVolume;
+  if (m_pKiv && m_pKiv->m_pSoundMgr)
+    m_pKiv->m_pSoundMgr->SetGroupVolume(kMusicSoundGroup, m_Options.nMusicVolume);
+}
