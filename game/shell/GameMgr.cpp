@@ -7,11 +7,15 @@
 #include "Kiv.h"
 #include "OptionsFile.h"
 #include "ProgramEntry.h"
+#include "QelD3DMgr.h"
+#include "QelD3DTexture.h"
 #include "QelGameWnd.h"
 #include "QelLog.h"
 #include "QelSystemInfo.h"
 #include "QelWindow.h"
+#include "QelScreenMgr.h"
 #include "RegistryValues.h"
+#include "RezMgr.h"
 #include "SoundMgr.h"
 
 bool g_bConvertSoundsTo8Bit = false;
@@ -173,4 +177,118 @@ void CGameMgr::SetVolumes(int nEffects, int nMusic, int nAmbient) {
   g_nKivMasterVolume = m_Options.nEffectsVolume;
   if (m_pKiv && m_pKiv->m_pSoundMgr)
     m_pKiv->m_pSoundMgr->SetGroupVolume(kMusicSoundGroup, m_Options.nMusicVolume);
+}
+
+// ---- Display ----
+
+namespace {
+
+const int kWorkSizeX = 1024;
+const int kWorkSizeY = 768;
+const int kWindowedWideSizeX = 1267;
+const int kWindowedWideSizeY = 792;
+// Frame names are cut to this many characters before an extension is appended.
+const size_t kFrameNameMax = 1019;
+
+}  // namespace
+
+CGameMgr::~CGameMgr() { FreeWidescreenFrameImage(); }
+
+void CGameMgr::SetDesktopSize(int nWidth, int nHeight) {
+  if (nWidth <= 0 || nHeight <= 0) {
+    g_Log.Printf("Display: desktop size %i x %i is unusable; 1024 x 768 is assumed\n", nWidth, nHeight);
+    nWidth = kWorkSizeX;
+    nHeight = kWorkSizeY;
+  }
+  m_nDesktopWidth = nWidth;
+  m_nDesktopHeight = nHeight;
+  const float fAspect = static_cast<float>(nWidth) / static_cast<float>(nHeight);
+  m_bDesktop4x3 = fAspect > 1.2f && fAspect < 1.4666667f;
+}
+
+void CGameMgr::SetupScreenMgrInit(CQelScreenMgrInit* pRecord, bool bFullScreen) const {
+  if (!pRecord) return;
+  const SGameOptions& o = m_Options;
+  const RECT* pFrameRegion = o.bForceMinimalWidescreenRegion ? nullptr : &m_FrameRegion;
+  int nOutX = kWorkSizeX, nOutY = kWorkSizeY;
+  CQelD3DTexture* pBorder = nullptr;
+  const RECT* pRegion = nullptr;
+  const RECT* pGame = nullptr;
+  DWORD nFlags = 0;
+  if (o.bDisableAllWidescreen) {
+    nFlags = CQelScreenMgrInit::kDirect;
+  } else if (bFullScreen) {
+    if (!o.bIgnoreWidescreenResolutions && !m_bDesktop4x3) {
+      nOutX = m_nDesktopWidth;
+      nOutY = m_nDesktopHeight;
+      pBorder = m_pFrameImage;
+      pRegion = pFrameRegion;
+      pGame = &m_GameRect;
+    }
+  } else if (o.bForceWidescreenInWindowedMode) {
+    nOutX = kWindowedWideSizeX;
+    nOutY = kWindowedWideSizeY;
+    pBorder = m_pFrameImage;
+    pRegion = pFrameRegion;
+    pGame = &m_GameRect;
+  }
+  pRecord->Set(m_pD3DMgr, kWorkSizeX, kWorkSizeY, nOutX, nOutY, pBorder, pRegion, pGame, nFlags);
+  g_Log.Printf(
+      "SetupScreenMgrInit : m_nOutputSizeX = %i m_nOutputSizeY = %i m_nWorkSizeX = %i m_nWorkSizeY = %i "
+      "bFullScreen = %s\n",
+      nOutX, nOutY, kWorkSizeX, kWorkSizeY, TrueFalse(bFullScreen));
+}
+
+bool CGameMgr::ApplyScreenSetup(const CQelScreenMgrInit* pRecord) {
+  if (!m_pKiv || !m_pKiv->m_pScreenMgr || !pRecord) return false;
+  return m_pKiv->m_pScreenMgr->InitFromRecord(pRecord);
+}
+
+bool CGameMgr::LoadWidescreenFrameImage(const char* pName) {
+  if (!pName) {
+    FreeWidescreenFrameImage();
+    return true;
+  }
+  if (!m_pRezMgr || !m_pD3DMgr) {
+    g_Log.Printf("LoadWidescreenFrameImage: no archive or renderer for \"%s\"\n", pName);
+    return false;
+  }
+  std::string sBase(pName);
+  if (sBase.size() > kFrameNameMax) sBase.resize(kFrameNameMax);
+  CRezItm* pItem = m_pRezMgr->GetRezItemByFileName(pName);
+  for (const char* pExt : {".PNG", ".JPG", ".JP2"}) {
+    if (pItem) break;
+    pItem = m_pRezMgr->GetRezItemByFileName((sBase + pExt).c_str());
+  }
+  CQelD3DTexture* pTexture =
+      pItem ? m_pD3DMgr->LoadTextureFromRezItem(pItem, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) : nullptr;
+  if (!pTexture) {
+    g_Log.Printf("LoadWidescreenFrameImage: \"%s\" cannot be loaded; the frame stays\n", pName);
+    return false;
+  }
+  FreeWidescreenFrameImage();
+  m_pFrameImage = pTexture;
+  return true;
+}
+
+void CGameMgr::FreeWidescreenFrameImage() {
+  if (!m_pFrameImage) return;
+  m_pFrameImage->Release();
+  delete m_pFrameImage;
+  m_pFrameImage = nullptr;
+}
+
+bool CGameMgr::SetWidescreenFrame(const char* pName) {
+  if (!LoadWidescreenFrameImage(pName)) return false;
+  CQelScreenMgrInit record;
+  SetupScreenMgrInit(&record, IsKivRunning() && !m_pKiv->IsWindowed());
+  if (!ApplyScreenSetup(&record))
+    g_Log.Printf("SetWidescreenFrame: the screen could not be laid out for \"%s\"\n", pName ? pName : "(none)");
+  return true;
+}
+
+bool CGameMgr::MapMousePoint(int* pX, int* pY) const {
+  if (IsKivRunning() && m_pKiv->m_pScreenMgr && m_pKiv->m_pScreenMgr->IsInitialised())
+    m_pKiv->m_pScreenMgr->WindowToGame(pX, pY);
+  return true;
 }

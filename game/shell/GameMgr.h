@@ -7,9 +7,14 @@
 #include <string>
 
 #include "QelGameMgr.h"
+#include "QelTypes.h"
 
 class CKiv;
+class CQelD3DMgr;
+class CQelD3DTexture;
 class CQelProfileFile;
+class CRezMgr;
+struct CQelScreenMgrInit;
 
 // Sound conversion flags of the Ogg decoder: decoded sounds become 8-bit, 44 kHz sounds 22 kHz
 // (no option sets the second; it stays false).
@@ -73,6 +78,23 @@ class CGameMgr : public CQelGameMgr {
   // music sound group's), ambient the ambient volume.
   void SetVolumes(int nEffects, int nMusic, int nAmbient);
 
+  // Display: the desktop size of the adapter in use and the 4:3 flag that follows from it. An odd
+  // size (zero or negative) is logged and taken as 1024 x 768.
+  void SetDesktopSize(int nWidth, int nHeight);
+  // Fills the display surface's set-up record for a mode from the desktop and display options.
+  void SetupScreenMgrInit(CQelScreenMgrInit* pRecord, bool bFullScreen) const;
+  // Re-initialises the display surface from the record.
+  bool ApplyScreenSetup(const CQelScreenMgrInit* pRecord);
+  // The wide-screen frame: the archive item with that file name (else with ".PNG", ".JPG" or
+  // ".JP2" appended) as a texture; null frees the frame. False, keeping the old frame, when
+  // nothing loads.
+  bool LoadWidescreenFrameImage(const char* pName);
+  void FreeWidescreenFrameImage();
+  // Loads the frame and lays the screen out again with it for the current mode.
+  bool SetWidescreenFrame(const char* pName);
+  // Window to game coordinates, while the engine and its display surface run. Always true.
+  bool MapMousePoint(int* pX, int* pY) const;
+
   // The options as read or as changed since.
   SGameOptions m_Options;
   SOptionsBuild m_Build;
@@ -80,6 +102,26 @@ class CGameMgr : public CQelGameMgr {
   // are written only while it runs.
   CKiv* m_pKiv = nullptr;
   char m_szWindowTitle[100] = {};
+
+  // Display globals. The Direct3D manager is the engine's; the archive holds the frame images
+  // (neither owned). The frame image is owned.
+  CQelD3DMgr* m_pD3DMgr = nullptr;
+  CRezMgr* m_pRezMgr = nullptr;
+  unsigned m_nAdapter = 0;
+  int m_nDesktopWidth = 1024;
+  int m_nDesktopHeight = 768;
+  bool m_bDesktop4x3 = true;
+  RECT m_GameRect{171, 12, 1194, 779};
+  RECT m_FrameRegion{133, 0, 1232, 791};
+  CQelD3DTexture* m_pFrameImage = nullptr;
+  bool m_bDisplaySwitch = false;
+  bool m_bRestoring = false;
+  bool m_bRestoreReady = true;
+
+  CGameMgr() = default;
+  ~CGameMgr() override;
+  CGameMgr(const CGameMgr&) = delete;
+  CGameMgr& operator=(const CGameMgr&) = delete;
 
  private:
   bool IsKivRunning() const;

@@ -1,0 +1,161 @@
+// The game manager's display set-up: the screen record for each mode, the wide-screen frame
+// image and mouse mapping, on a headless engine.
+#include <gtest/gtest.h>
+
+#include "../kiv/KivFixtures.h"
+#include "GameMgr.h"
+#include "QelD3DTexture.h"
+#include "QelScreenMgr.h"
+#include "RezMgr.h"
+
+namespace {
+
+using kivfix::ScratchDir;
+
+class DisplayMode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_pKiv = kivfix::StartEngine(KIVFLAG_WINDOWED, 1024, 768);
+    m_Mgr.m_pKiv = m_pKiv.get();
+    m_Mgr.m_pD3DMgr = m_pKiv->m_pD3DMgr;
+  }
+  void TearDown() override {
+    m_Mgr.FreeWidescreenFrameImage();
+    m_pKiv->Term();
+  }
+  // Frame pictures in a scratch archive: WIDESCREEN/FRAMES/<name>.PNG (and a broken one).
+  void OpenFrames() {
+    const testimg::Picture pic = testimg::MakePattern(1366, 792, false);
+    m_Dir.File("WIDESCREEN/FRAMES/BLACK.PNG", testimg::EncodePng(pic, testimg::PngKind::Rgb));
+    m_Dir.File("WIDESCREEN/FRAMES/PLAY.JP2", testimg::EncodeJp2(testimg::MakePattern(20, 10, false), 3));
+    m_Dir.File("WIDESCREEN/FRAMES/BAD.PNG", testimg::Bytes(40, 7));
+    ASSERT_TRUE(m_Rez.Open(m_Dir.path.string().c_str()));
+    m_Mgr.m_pRezMgr = &m_Rez;
+  }
+  std::unique_ptr<CKiv> m_pKiv;
+  CGameMgr m_Mgr;
+  ScratchDir m_Dir;
+  CRezMgr m_Rez;
+};
+
+TEST_F(DisplayMode, DesktopAspectDecidesTheFourThreeFlag) {
+  struct Case {
+    int w, h;
+    bool b4x3;
+  } cases[] = {{1024, 768, true}, {1280, 1024, true}, {1440, 900, false}, {1200, 1000, false},
+               {1920, 1080, false}, {1100, 750, false}, {1280, 960, true}};
+  for (const Case& c : cases) {
+    m_Mgr.SetDesktopSize(c.w, c.h);
+    EXPECT_EQ(m_Mgr.m_bDesktop4x3, c.b4x3) << c.w << "x" << c.h;
+  }
+  m_Mgr.SetDesktopSize(0, 900);
+  EXPECT_EQ(m_Mgr.m_nDesktopWidth, 1024);
+  EXPECT_EQ(m_Mgr.m_nDesktopHeight, 768);
+}
+
+TEST_F(DisplayMode, RecordForEachMode) {
+  CQelD3DTexture frame(m_Mgr.m_pD3DMgr);
+  m_Mgr.m_pFrameImage = &frame;
+  struct Case {
+    const char* sName;
+    bool bFull, bDisable, bIgnore, bMinimal, bForceWindowed;
+    int nDeskW, nDeskH;
+    DWORD nFlags;
+    int nOutX, nOutY;
+    bool bFrame, bRegion;
+  } cases[] = {
+      {"disabled, wide full screen", true, true, false, false, false, 1440, 900, 1, 1024, 768, false, false},
+      {"disabled, forced window", false, true, false, false, true, 1440, 900, 1, 1024, 768, false, false},
+      {"full screen 4:3", true, false, false, false, false, 1280, 1024, 0, 1024, 768, false, false},
+      {"full screen ignoring wide", true, false, true, false, false, 1440, 900, 0, 1024, 768, false, false},
+      {"full screen wide", true, false, false, false, false, 1440, 900, 0, 1440, 900, true, true},
+      {"full screen wide, minimal", true, false, false, true, false, 1920, 1080, 0, 1920, 1080, true, false},
+      {"window forced wide", false, false, false, false, true, 1280, 1024, 0, 1267, 792, true, true},
+      {"window", false, false, false, false, false, 1440, 900, 0, 1024, 768, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sName);
+    m_Mgr.m_Options.bDisableAllWidescreen = c.bDisable;
+    m_Mgr.m_Options.bIgnoreWidescreenResolutions = c.bIgnore;
+    m_Mgr.m_Options.bForceMinimalWidescreenRegion = c.bMinimal;
+    m_Mgr.m_Options.bForceWidescreenInWindowedMode = c.bForceWindowed;
+    m_Mgr.SetDesktopSize(c.nDeskW, c.nDeskH);
+    CQelScreenMgrInit r;
+    m_Mgr.SetupScreenMgrInit(&r, c.bFull);
+    EXPECT_EQ(r.m_pD3DMgr, m_Mgr.m_pD3DMgr);
+    EXPECT_EQ(r.m_nWorkSizeX, 1024);
+    EXPECT_EQ(r.m_nWorkSizeY, 768);
+    EXPECT_EQ(r.m_nFlags, c.nFlags);
+    EXPECT_EQ(r.m_nOutputSizeX, c.nOutX);
+    EXPECT_EQ(r.m_nOutputSizeY, c.nOutY);
+    EXPECT_EQ(r.m_pBorderTexture, c.bFrame ? &frame : nullptr);
+    ASSERT_EQ(r.m_pFrameRegion != nullptr, c.bRegion);
+    if (c.bRegion) {
+      EXPECT_EQ(r.m_pFrameRegion->left, 133);
+      EXPECT_EQ(r.m_pFrameRegion->right, 1232);
+      EXPECT_EQ(r.m_pFrameRegion->bottom, 791);
+    }
+    ASSERT_EQ(r.m_pGameRect != nullptr, c.bFrame);
+    if (c.bFrame) {
+      EXPECT_EQ(r.m_pGameRect->left, 171);
+      EXPECT_EQ(r.m_pGameRect->top, 12);
+      EXPECT_EQ(r.m_pGameRect->right, 1194);
+      EXPECT_EQ(r.m_pGameRect->bottom, 779);
+    }
+  }
+  m_Mgr.m_pFrameImage = nullptr;
+}
+
+TEST_F(DisplayMode, FrameImageLoadsByNameAndKeepsTheOldOneOnFailure) {
+  OpenFrames();
+  ASSERT_TRUE(m_Mgr.LoadWidescreenFrameImage("WIDESCREEN_FRAMES_BLACK"));
+  CQelD3DTexture* pBlack = m_Mgr.m_pFrameImage;
+  ASSERT_TRUE(pBlack);
+  EXPECT_EQ(pBlack->GetXSizeInt(), 1366);
+  for (const char* pBad : {"WIDESCREEN_FRAMES_BAD", "WIDESCREEN_FRAMES_NONE"}) {
+    EXPECT_FALSE(m_Mgr.LoadWidescreenFrameImage(pBad)) << pBad;
+    EXPECT_EQ(m_Mgr.m_pFrameImage, pBlack);
+  }
+  // Found with an extension appended; a name with its own extension is taken as it is.
+  ASSERT_TRUE(m_Mgr.LoadWidescreenFrameImage("WIDESCREEN_FRAMES_PLAY"));
+  EXPECT_EQ(m_Mgr.m_pFrameImage->GetXSizeInt(), 20);
+  ASSERT_TRUE(m_Mgr.LoadWidescreenFrameImage("WIDESCREEN_FRAMES_BLACK.PNG"));
+  EXPECT_EQ(m_Mgr.m_pFrameImage->GetXSizeInt(), 1366);
+  EXPECT_TRUE(m_Mgr.LoadWidescreenFrameImage(nullptr));
+  EXPECT_EQ(m_Mgr.m_pFrameImage, nullptr);
+  EXPECT_FALSE(m_Mgr.LoadWidescreenFrameImage(std::string(2000, 'A').c_str()));
+}
+
+// Each screen's frame reaches the display surface for the current (windowed, forced wide) mode;
+// a frame that cannot load changes nothing.
+TEST_F(DisplayMode, SetWidescreenFrameLaysTheScreenOut) {
+  OpenFrames();
+  m_Mgr.m_Options.bForceWidescreenInWindowedMode = true;
+  ASSERT_TRUE(m_Mgr.SetWidescreenFrame("WIDESCREEN_FRAMES_BLACK"));
+  const CQelScreenMgrInit* pStored = m_pKiv->m_pScreenMgr->GetInitRecord();
+  ASSERT_TRUE(pStored);
+  EXPECT_EQ(pStored->m_pBorderTexture, m_Mgr.m_pFrameImage);
+  EXPECT_EQ(pStored->m_nOutputSizeX, 1267);
+  EXPECT_EQ(pStored->m_nOutputSizeY, 792);
+  CQelD3DTexture* pBlack = m_Mgr.m_pFrameImage;
+  EXPECT_FALSE(m_Mgr.SetWidescreenFrame("WIDESCREEN_FRAMES_NONE"));
+  EXPECT_EQ(m_pKiv->m_pScreenMgr->GetInitRecord()->m_pBorderTexture, pBlack);
+
+  // The game area sits at (171, 12) of the frame; the frame region starts at x 133.
+  int x = 0, y = 0;
+  EXPECT_TRUE(m_Mgr.MapMousePoint(&x, &y));
+  int gx = 0, gy = 0;
+  m_pKiv->m_pScreenMgr->WindowToGame(&gx, &gy);
+  EXPECT_EQ(x, gx);
+  EXPECT_EQ(y, gy);
+  EXPECT_LT(x, 0);
+
+  // Without a running engine the point stays as it is.
+  CGameMgr idle;
+  x = 5, y = 6;
+  EXPECT_TRUE(idle.MapMousePoint(&x, &y));
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 6);
+}
+
+}  // namespace
