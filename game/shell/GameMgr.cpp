@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DisplayState.h"
 #include "GameHelpers.h"
+#include "ImageMgr.h"
 #include "Kiv.h"
+#include "Page.h"
 #include "OptionsFile.h"
 #include "ProgramEntry.h"
+#include "QelCursor.h"
 #include "QelD3DMgr.h"
+#include "QelGameStateMgr.h"
 #include "QelD3DTexture.h"
 #include "QelGameWnd.h"
 #include "QelLog.h"
@@ -22,6 +27,8 @@ bool g_bConvertSoundsTo8Bit = false;
 bool g_bConvertSounds44to22 = false;
 bool g_bDisableFreqControl = false;
 DWORD g_nAppLifeTime = 0;
+DWORD g_nFrameCount = 0;
+DWORD g_nRedrawFrame = 0;
 
 namespace {
 
@@ -291,4 +298,46 @@ bool CGameMgr::MapMousePoint(int* pX, int* pY) const {
   if (IsKivRunning() && m_pKiv->m_pScreenMgr && m_pKiv->m_pScreenMgr->IsInitialised())
     m_pKiv->m_pScreenMgr->WindowToGame(pX, pY);
   return true;
+}
+
+int CGameMgr::RestorationHandler() {
+  g_Log.Printf("RestorationHandler() - ENTER\n");
+  CQelGameState* pCurrent = m_pStateMgr ? m_pStateMgr->GetCurrentState() : nullptr;
+  if (!m_pKiv || !m_pKiv->m_pImageMgr || !pCurrent || !m_bRestoreReady) return 0;
+  m_bRestoreReady = false;
+  g_Log.Printf("RestorationHandler() - BEGIN\n");
+  m_bRestoring = true;
+  g_Log.Printf("RestorationHandler() - Restore the pages...\n");
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  auto fail = [this]() {
+    if (!m_bDisplaySwitch) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    m_bRestoring = false;
+    return 0;
+  };
+  if (!m_pKiv->m_pPageMgr || !m_pKiv->m_pPageMgr->RestorePages()) {
+    g_Log.Printf("RestorationHandler() - Page restoration failed\n");
+    return fail();
+  }
+  g_Log.Printf("RestorationHandler() - Restore global images\n");
+  CRezDir* pImages = m_pRezMgr ? m_pRezMgr->GetDir("GAME_IMAGES") : nullptr;
+  const int nSets = pImages ? m_pKiv->m_pImageMgr->RestoreDirTree(pImages, "GAME", "_") : 0;
+  g_Log.Printf("Restored %i global game image sets\n", nSets);
+  if (CQelGameState* pPushed = m_pStateMgr->GetPushedState()) {
+    g_Log.Printf("RestorationHandler() - Restore saved state\n");
+    CDisplayState* pSaved = dynamic_cast<CDisplayState*>(pPushed);
+    if (pSaved && !pSaved->OnRestore()) return fail();
+  }
+  g_Log.Printf("RestorationHandler() - Restore current game state\n");
+  if (CDisplayState* pState = dynamic_cast<CDisplayState*>(pCurrent)) {
+    if (!pState->OnRestore()) {
+      g_Log.Printf("RestorationHandler() - pState->OnRestore() failed! (%s)\n", pState->GetName());
+      return fail();
+    }
+  }
+  g_nRedrawFrame = g_nFrameCount + 1;
+  if (!m_bDisplaySwitch) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  m_bRestoreReady = true;
+  m_bRestoring = false;
+  g_Log.Printf("RestorationHandler() - SUCCESS\n");
+  return 1;
 }

@@ -12,6 +12,7 @@
 class CKiv;
 class CQelD3DMgr;
 class CQelD3DTexture;
+class CQelGameStateMgr;
 class CQelProfileFile;
 class CRezMgr;
 struct CQelScreenMgrInit;
@@ -22,6 +23,9 @@ extern bool g_bConvertSoundsTo8Bit;
 extern bool g_bConvertSounds44to22;
 // No buffer frequency changes.
 extern bool g_bDisableFreqControl;
+// Frames run so far, and the frame on which a full redraw is due.
+extern DWORD g_nFrameCount;
+extern DWORD g_nRedrawFrame;
 // The game's running time over all sessions, in ms.
 extern DWORD g_nAppLifeTime;
 
@@ -95,6 +99,11 @@ class CGameMgr : public CQelGameMgr {
   // Window to game coordinates, while the engine and its display surface run. Always true.
   bool MapMousePoint(int* pX, int* pY) const;
 
+  // The device-restore routine: pages, the global image sets and the states' images come back
+  // and a full redraw is scheduled. 1 on success; 0 when there is nothing to restore or a step
+  // failed, and after a failure every later call does nothing.
+  int RestorationHandler();
+
   // The options as read or as changed since.
   SGameOptions m_Options;
   SOptionsBuild m_Build;
@@ -107,6 +116,7 @@ class CGameMgr : public CQelGameMgr {
   // (neither owned). The frame image is owned.
   CQelD3DMgr* m_pD3DMgr = nullptr;
   CRezMgr* m_pRezMgr = nullptr;
+  CQelGameStateMgr* m_pStateMgr = nullptr;
   unsigned m_nAdapter = 0;
   int m_nDesktopWidth = 1024;
   int m_nDesktopHeight = 768;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "../kiv/KivFixtures.h"
+#include "DisplayState.h"
 #include "GameMgr.h"
+#include "ImageMgr.h"
+#include "QelGameState.h"
+#include "QelGameStateMgr.h"
 #include "QelD3DTexture.h"
 #include "QelScreenMgr.h"
 #include "RezMgr.h"
@@ -156,6 +160,81 @@ TEST_F(DisplayMode, SetWidescreenFrameLaysTheScreenOut) {
   EXPECT_TRUE(idle.MapMousePoint(&x, &y));
   EXPECT_EQ(x, 5);
   EXPECT_EQ(y, 6);
+}
+
+// A state that counts its restores and fails them when told.
+class CRestoreState : public CQelGameState, public CDisplayState {
+ public:
+  bool OnRestore() override {
+    ++m_nRestores;
+    return m_bRestoreWorks;
+  }
+  bool OnDisplayModeChanged() override { return true; }
+  const char* GetName() const override { return "TEST"; }
+  int m_nRestores = 0;
+  bool m_bRestoreWorks = true;
+};
+
+CQelGameState* MakeRestoreState(int, int, int, int) { return new CRestoreState; }
+
+class Restoration : public DisplayMode {
+ protected:
+  void SetUp() override {
+    DisplayMode::SetUp();
+    const testimg::Picture pic = testimg::MakePattern(8, 8, false);
+    m_Dir.File("GAME/IMAGES/ICON/ICON1.PNG", testimg::EncodePng(pic, testimg::PngKind::Rgb));
+    m_Dir.File("GAME/IMAGES/ARROW/ARROW1.PNG", testimg::EncodePng(pic, testimg::PngKind::Rgb));
+    ASSERT_TRUE(m_Rez.Open(m_Dir.path.string().c_str()));
+    m_Mgr.m_pRezMgr = &m_Rez;
+    m_nSets = m_pKiv->m_pImageMgr->LoadDirTree(m_Rez.GetDir("GAME_IMAGES"), "GAME", "_");
+    ASSERT_GT(m_nSets, 0);
+    ASSERT_TRUE(m_States.Init(MakeRestoreState));
+    m_Mgr.m_pStateMgr = &m_States;
+  }
+  void TearDown() override {
+    m_States.Term();
+    DisplayMode::TearDown();
+  }
+  CRestoreState* Current() const { return static_cast<CRestoreState*>(m_States.GetCurrentState()); }
+  CQelGameStateMgr m_States;
+  int m_nSets = 0;
+};
+
+TEST_F(Restoration, RestoresStatesAndSchedulesARedraw) {
+  EXPECT_EQ(m_Mgr.RestorationHandler(), 0);  // no current state yet
+  EXPECT_TRUE(m_Mgr.m_bRestoreReady);
+  ASSERT_TRUE(m_States.ChangeState(3));
+  ASSERT_TRUE(m_States.PushState(60));
+  CRestoreState* pPushed = Current();
+  CRestoreState* pUnder = static_cast<CRestoreState*>(m_States.GetPushedState());
+  ASSERT_NE(pPushed, pUnder);
+  g_nFrameCount = 41;
+  g_nRedrawFrame = 0;
+  EXPECT_EQ(m_Mgr.RestorationHandler(), 1);
+  EXPECT_EQ(pPushed->m_nRestores, 1);
+  EXPECT_EQ(pUnder->m_nRestores, 1);
+  EXPECT_EQ(g_nRedrawFrame, 42u);
+  EXPECT_TRUE(m_Mgr.m_bRestoreReady);
+  EXPECT_FALSE(m_Mgr.m_bRestoring);
+  EXPECT_EQ(m_pKiv->m_pImageMgr->RestoreDirTree(m_Rez.GetDir("GAME_IMAGES"), "GAME", "_"), m_nSets);
+  EXPECT_EQ(m_Mgr.RestorationHandler(), 1);
+  EXPECT_EQ(pPushed->m_nRestores, 2);
+}
+
+// A failing state stops this restore and every later one, with no redraw scheduled.
+TEST_F(Restoration, AFailureStopsLaterRestores) {
+  ASSERT_TRUE(m_States.ChangeState(3));
+  Current()->m_bRestoreWorks = false;
+  g_nFrameCount = 10;
+  g_nRedrawFrame = 0;
+  EXPECT_EQ(m_Mgr.RestorationHandler(), 0);
+  EXPECT_EQ(Current()->m_nRestores, 1);
+  EXPECT_EQ(g_nRedrawFrame, 0u);
+  EXPECT_FALSE(m_Mgr.m_bRestoreReady);
+  EXPECT_FALSE(m_Mgr.m_bRestoring);
+  Current()->m_bRestoreWorks = true;
+  EXPECT_EQ(m_Mgr.RestorationHandler(), 0);
+  EXPECT_EQ(Current()->m_nRestores, 1);
 }
 
 }  // namespace
