@@ -1,5 +1,5 @@
 // What the display code asks of a game state: bring its images back after the device was
-// restored, and fit itself to a new display mode. The game's state base provides it.
+// restored, fit itself to a new display mode and draw itself again. The game's state base provides it.
 #pragma once
 
 class CDisplayState {
@@ -7,5 +7,6 @@ class CDisplayState {
   virtual ~CDisplayState() = default;
   virtual bool OnRestore() = 0;
   virtual bool OnDisplayModeChanged() = 0;
+  virtual void Redraw(int nFlags) = 0;
   virtual const char* GetName() const = 0;
 };

@@ -10,6 +10,7 @@
 #include "Page.h"
 #include "OptionsFile.h"
 #include "ProgramEntry.h"
+#include "QelClock.h"
 #include "QelCursor.h"
 #include "QelD3DMgr.h"
 #include "QelGameStateMgr.h"
@@ -196,6 +197,14 @@ const int kWindowedWideSizeX = 1267;
 const int kWindowedWideSizeY = 792;
 // Frame names are cut to this many characters before an extension is appended.
 const size_t kFrameNameMax = 1019;
+// A window needs a desktop of at least this many lines.
+const int kMinWindowedDesktopHeight = 800;
+// Shows the refused-mode message.
+const int kCmdCantRunWindowed = 42077;
+// After a switch the window stays where it was put for this long.
+const DWORD kWindowPosLockMs = 2500;
+
+CDisplayState* AsDisplayState(CQelGameState* pState) { return dynamic_cast<CDisplayState*>(pState); }
 
 }  // namespace
 
@@ -340,4 +349,63 @@ int CGameMgr::RestorationHandler() {
   m_bRestoring = false;
   g_Log.Printf("RestorationHandler() - SUCCESS\n");
   return 1;
+}
+
+bool CGameMgr::ReapplyScreenSetup() {
+  if (!IsKivRunning() || !m_pKiv->m_pScreenMgr) return false;
+  const bool bFullScreen = !m_pKiv->IsWindowed();
+  CQelScreenMgrInit record;
+  SetupScreenMgrInit(&record, bFullScreen);
+  const CQelScreenMgrInit* pStored = m_pKiv->m_pScreenMgr->GetInitRecord();
+  if (pStored && record.IsEqual(*pStored)) return true;
+  if (m_pD3DMgr && (!pStored || pStored->m_nOutputSizeX != record.m_nOutputSizeX ||
+                    pStored->m_nOutputSizeY != record.m_nOutputSizeY))
+    m_pD3DMgr->Reset(bFullScreen, record.m_nOutputSizeX, record.m_nOutputSizeY);
+  ApplyScreenSetup(&record);
+  CDisplayState* pState = m_pStateMgr ? AsDisplayState(m_pStateMgr->GetCurrentState()) : nullptr;
+  return pState ? pState->OnDisplayModeChanged() : false;
+}
+
+bool CGameMgr::ToggleScreen() {
+  CQelGameState* pCurrent = m_pStateMgr ? m_pStateMgr->GetCurrentState() : nullptr;
+  if (!m_pKiv || !m_pKiv->IsValid() || !pCurrent || pCurrent->GetId() == 1 || pCurrent->GetId() == 2)
+    return false;
+  const bool bToFullScreen = m_pKiv->IsWindowed();
+  if (!bToFullScreen && (m_nDesktopHeight < kMinWindowedDesktopHeight || m_bPalette256)) {
+    m_pRefusedModeText = m_nDesktopHeight < kMinWindowedDesktopHeight ? "CANTRUNWINDOWED" : "CANTRUNWINDOWED256";
+    SendMessage(m_pKiv->m_hWnd, WM_COMMAND, kCmdCantRunWindowed, 0);
+    return false;
+  }
+  m_pKiv->m_bModeChange = 1;
+  m_bDisplaySwitch = true;
+  CQelScreenMgrInit record;
+  SetupScreenMgrInit(&record, bToFullScreen);
+  const CKivDisplayMode mode{record.m_nOutputSizeX, record.m_nOutputSizeY};
+  const int bSwitched = bToFullScreen ? m_pKiv->SwitchToFullScreen(&mode) : m_pKiv->SwitchToWindowed(&mode);
+  if (!bSwitched) {
+    m_pKiv->m_bModeChange = 0;
+    m_bDisplaySwitch = false;
+    return false;
+  }
+  ApplyScreenSetup(&record);
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  CDisplayState* pState = AsDisplayState(pCurrent);
+  if (pState) pState->OnDisplayModeChanged();
+  m_pKiv->m_bModeChange = 0;
+  m_bDisplaySwitch = false;
+  if (pState) pState->Redraw(0);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  // The system here is always a modern one, so the position lock of newer versions applies.
+  const SGameOptions& o = m_Options;
+  if (o.bDisableAllWidescreen || (o.bIgnoreWidescreenResolutions && !o.bForceWidescreenInWindowedMode))
+    m_nWindowPosDeadline = timeGetTime() + kWindowPosLockMs;
+  return true;
+}
+
+void CGameMgr::OnDisplayChange(int nWidth, int nHeight, bool bPalette256) {
+  if (!m_pKiv || !m_pKiv->IsValid() || !m_pKiv->IsWindowed() || m_bRestoring || m_bDisplaySwitch) return;
+  SetDesktopSize(nWidth, nHeight);
+  m_bPalette256 = bPalette256;
+  m_pKiv->m_nFlags &= ~KIVFLAG_WINDOWED;
+  ToggleScreen();
 }

@@ -96,6 +96,16 @@ class CGameMgr : public CQelGameMgr {
   void FreeWidescreenFrameImage();
   // Loads the frame and lays the screen out again with it for the current mode.
   bool SetWidescreenFrame(const char* pName);
+  // Lays the screen out again for the current mode (resetting the device when the output size
+  // changed) and tells the current state; its answer is returned. True when nothing changed.
+  bool ReapplyScreenSetup();
+  // Between window and full screen. False on the logo screens, without a running engine or state,
+  // and when a window does not fit the desktop (fewer than 800 lines, or a 256-colour palette):
+  // the refused-mode text is then set and command 42077 sent.
+  bool ToggleScreen();
+  // The desktop changed: while windowed and no restore or switch is under way, the game is put
+  // back into a window fitted to the new desktop (or kept full screen when that is refused).
+  void OnDisplayChange(int nWidth, int nHeight, bool bPalette256);
   // Window to game coordinates, while the engine and its display surface run. Always true.
   bool MapMousePoint(int* pX, int* pY) const;
 
@@ -127,6 +137,9 @@ class CGameMgr : public CQelGameMgr {
   bool m_bDisplaySwitch = false;
   bool m_bRestoring = false;
   bool m_bRestoreReady = true;
+  bool m_bPalette256 = false;
+  DWORD m_nWindowPosDeadline = 0;
+  const char* m_pRefusedModeText = "CANTRUNWINDOWED";
 
   CGameMgr() = default;
   ~CGameMgr() override;

@@ -169,7 +169,13 @@ class CRestoreState : public CQelGameState, public CDisplayState {
     ++m_nRestores;
     return m_bRestoreWorks;
   }
-  bool OnDisplayModeChanged() override { return true; }
+  bool OnDisplayModeChanged() override {
+    ++m_nModeChanges;
+    return true;
+  }
+  void Redraw(int) override { ++m_nRedraws; }
+  int m_nModeChanges = 0;
+  int m_nRedraws = 0;
   const char* GetName() const override { return "TEST"; }
   int m_nRestores = 0;
   bool m_bRestoreWorks = true;
@@ -235,6 +241,56 @@ TEST_F(Restoration, AFailureStopsLaterRestores) {
   Current()->m_bRestoreWorks = true;
   EXPECT_EQ(m_Mgr.RestorationHandler(), 0);
   EXPECT_EQ(Current()->m_nRestores, 1);
+}
+
+TEST_F(Restoration, ToggleScreenSwitchesOrRefuses) {
+  // Nothing happens without a state or on the logo screens.
+  EXPECT_FALSE(m_Mgr.ToggleScreen());
+  for (int nLogo : {1, 2}) {
+    ASSERT_TRUE(m_States.ChangeState(nLogo));
+    EXPECT_FALSE(m_Mgr.ToggleScreen());
+    EXPECT_TRUE(m_pKiv->IsWindowed());
+    EXPECT_EQ(Current()->m_nModeChanges, 0);
+  }
+  ASSERT_TRUE(m_States.ChangeState(3));
+  m_Mgr.SetDesktopSize(1024, 768);
+  ASSERT_TRUE(m_Mgr.ToggleScreen());
+  EXPECT_FALSE(m_pKiv->IsWindowed());
+  EXPECT_EQ(Current()->m_nModeChanges, 1);
+  EXPECT_EQ(Current()->m_nRedraws, 1);
+  EXPECT_FALSE(m_Mgr.m_bDisplaySwitch);
+  EXPECT_EQ(m_pKiv->m_bModeChange, 0);
+
+  // A window needs 800 lines and no palette.
+  EXPECT_FALSE(m_Mgr.ToggleScreen());
+  EXPECT_STREQ(m_Mgr.m_pRefusedModeText, "CANTRUNWINDOWED");
+  m_Mgr.SetDesktopSize(1440, 900);
+  m_Mgr.m_bPalette256 = true;
+  EXPECT_FALSE(m_Mgr.ToggleScreen());
+  EXPECT_STREQ(m_Mgr.m_pRefusedModeText, "CANTRUNWINDOWED256");
+  EXPECT_FALSE(m_pKiv->IsWindowed());
+  m_Mgr.m_bPalette256 = false;
+  m_Mgr.m_Options.bForceWidescreenInWindowedMode = true;
+  ASSERT_TRUE(m_Mgr.ToggleScreen());
+  EXPECT_TRUE(m_pKiv->IsWindowed());
+  EXPECT_EQ(m_pKiv->m_pScreenMgr->GetInitRecord()->m_nOutputSizeX, 1267);
+  EXPECT_EQ(Current()->m_nModeChanges, 2);
+
+  // Nothing changed: no new layout and no word to the state. Then a change of option takes.
+  EXPECT_TRUE(m_Mgr.ReapplyScreenSetup());
+  EXPECT_EQ(Current()->m_nModeChanges, 2);
+  m_Mgr.m_Options.bForceWidescreenInWindowedMode = false;
+  EXPECT_TRUE(m_Mgr.ReapplyScreenSetup());
+  EXPECT_EQ(Current()->m_nModeChanges, 3);
+  EXPECT_EQ(m_pKiv->m_pScreenMgr->GetInitRecord()->m_nOutputSizeX, 1024);
+
+  // A desktop change while windowed fits the window again; one too small keeps full screen.
+  m_Mgr.OnDisplayChange(1680, 1050, false);
+  EXPECT_TRUE(m_pKiv->IsWindowed());
+  EXPECT_EQ(m_Mgr.m_nDesktopHeight, 1050);
+  m_Mgr.OnDisplayChange(1024, 600, false);
+  EXPECT_FALSE(m_pKiv->IsWindowed());
+  EXPECT_STREQ(m_Mgr.m_pRefusedModeText, "CANTRUNWINDOWED");
 }
 
 }  // namespace
