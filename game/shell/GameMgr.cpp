@@ -351,6 +351,45 @@ int CGameMgr::RestorationHandler() {
   return 1;
 }
 
+bool CGameMgr::InitD3D(CQelScreenMgrInit* pRecord, bool bFullScreen, const char* pFrameName) {
+  if (!pRecord) return false;
+  FreeWidescreenFrameImage();
+  m_pD3DMgr = new CQelD3DMgr;
+  m_pD3DMgr->SetLog(&g_Log);
+  if (!m_pD3DMgr->CreateD3D(g_hMainWnd)) {
+    g_Log.Printf("InitD3D: no Direct3D interface\n");
+    delete m_pD3DMgr;
+    m_pD3DMgr = nullptr;
+    return false;
+  }
+  int nWidth = 0, nHeight = 0, nBits = 0, nRefresh = 0;
+  m_nAdapter = 0;
+  if (m_bUseSecondDisplay && m_pD3DMgr->GetAdapterDisplayMode(1, &nWidth, &nHeight, &nBits, &nRefresh))
+    m_nAdapter = 1;
+  if (!m_pD3DMgr->GetAdapterDisplayMode(m_nAdapter, &nWidth, &nHeight, &nBits, &nRefresh)) {
+    nWidth = GetSystemMetrics(SM_CXSCREEN);
+    nHeight = GetSystemMetrics(SM_CYSCREEN);
+  }
+  SetDesktopSize(nWidth, nHeight);
+  m_GameRect = RECT{171, 12, 1194, 779};
+  m_FrameRegion = RECT{133, 0, 1232, 791};
+  SetupScreenMgrInit(pRecord, bFullScreen);
+  if (!m_pD3DMgr->Init(g_hMainWnd, pRecord->m_nOutputSizeX, pRecord->m_nOutputSizeY, bFullScreen, m_nAdapter)) {
+    g_Log.Printf("InitD3D: the device failed; trying again with the wide-screen setting inverted\n");
+    m_Options.bDisableAllWidescreen = !m_Options.bDisableAllWidescreen;
+    SetupScreenMgrInit(pRecord, bFullScreen);
+    if (!m_pD3DMgr->Init(g_hMainWnd, pRecord->m_nOutputSizeX, pRecord->m_nOutputSizeY, bFullScreen, m_nAdapter)) {
+      delete m_pD3DMgr;
+      m_pD3DMgr = nullptr;
+      pRecord->Clear();
+      return false;
+    }
+  }
+  LoadWidescreenFrameImage(pFrameName);
+  SetupScreenMgrInit(pRecord, bFullScreen);
+  return true;
+}
+
 bool CGameMgr::ReapplyScreenSetup() {
   if (!IsKivRunning() || !m_pKiv->m_pScreenMgr) return false;
   const bool bFullScreen = !m_pKiv->IsWindowed();

@@ -82,6 +82,11 @@ class CGameMgr : public CQelGameMgr {
   // music sound group's), ambient the ambient volume.
   void SetVolumes(int nEffects, int nMusic, int nAmbient);
 
+  // Start-up of the display: a new Direct3D manager on the main window (adapter 1 when asked for
+  // and present), the desktop measured, the device made for the requested mode (once more with
+  // the wide-screen setting inverted when that fails), then the frame image loaded and the record
+  // filled with it. The manager goes to the engine with the record; it is deleted here on failure.
+  bool InitD3D(CQelScreenMgrInit* pRecord, bool bFullScreen, const char* pFrameName);
   // Display: the desktop size of the adapter in use and the 4:3 flag that follows from it. An odd
   // size (zero or negative) is logged and taken as 1024 x 768.
   void SetDesktopSize(int nWidth, int nHeight);
@@ -128,6 +133,8 @@ class CGameMgr : public CQelGameMgr {
   CRezMgr* m_pRezMgr = nullptr;
   CQelGameStateMgr* m_pStateMgr = nullptr;
   unsigned m_nAdapter = 0;
+  // "-USEDISP2" was given.
+  bool m_bUseSecondDisplay = false;
   int m_nDesktopWidth = 1024;
   int m_nDesktopHeight = 768;
   bool m_bDesktop4x3 = true;

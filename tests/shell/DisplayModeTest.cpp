@@ -6,6 +6,7 @@
 #include "DisplayState.h"
 #include "GameMgr.h"
 #include "ImageMgr.h"
+#include "ProgramEntry.h"
 #include "QelGameState.h"
 #include "QelGameStateMgr.h"
 #include "QelD3DTexture.h"
@@ -160,6 +161,38 @@ TEST_F(DisplayMode, SetWidescreenFrameLaysTheScreenOut) {
   EXPECT_TRUE(idle.MapMousePoint(&x, &y));
   EXPECT_EQ(x, 5);
   EXPECT_EQ(y, 6);
+}
+
+// Start-up: the record comes back with the frame loaded and the device made to its output size;
+// the engine then takes the manager over with the record.
+TEST(DisplayStartup, InitD3DFillsTheRecordWithTheFrame) {
+  kivfix::OpenLog();
+  g_hMainWnd = kivfix::TestWindow();
+  ScratchDir dir;
+  dir.File("WIDESCREEN/FRAMES/BLACK.PNG",
+           testimg::EncodePng(testimg::MakePattern(1366, 792, false), testimg::PngKind::Rgb));
+  CRezMgr rez;
+  ASSERT_TRUE(rez.Open(dir.path.string().c_str()));
+  CKiv kiv;
+  {
+    CGameMgr mgr;
+    mgr.m_pRezMgr = &rez;
+    mgr.m_bUseSecondDisplay = true;  // one adapter here: the first stays in use
+    mgr.m_Options.bForceWidescreenInWindowedMode = true;
+    CQelScreenMgrInit record;
+    ASSERT_TRUE(mgr.InitD3D(&record, false, "WIDESCREEN_FRAMES_BLACK"));
+    EXPECT_EQ(mgr.m_nAdapter, 0u);
+    ASSERT_TRUE(mgr.m_pD3DMgr);
+    EXPECT_EQ(record.m_pD3DMgr, mgr.m_pD3DMgr);
+    EXPECT_EQ(record.m_nOutputSizeX, 1267);
+    EXPECT_EQ(record.m_pBorderTexture, mgr.m_pFrameImage);
+    ASSERT_TRUE(record.m_pBorderTexture);
+    ASSERT_TRUE(kiv.Init(g_hMainWnd, 1024, 768, 32, KIVFLAG_WINDOWED, &record, nullptr));
+    EXPECT_EQ(kiv.m_pD3DMgr, mgr.m_pD3DMgr);
+    EXPECT_EQ(kiv.m_pScreenMgr->GetInitRecord()->m_pBorderTexture, mgr.m_pFrameImage);
+    mgr.FreeWidescreenFrameImage();
+  }
+  kiv.Term();
 }
 
 // A state that counts its restores and fails them when told.
