@@ -189,6 +189,15 @@ void CGameMgr::SetVolumes(int nEffects, int nMusic, int nAmbient) {
 
 // ---- Display ----
 
+bool CGameMgr::MapMousePoint(POINT* pPoint) {
+  if (!pPoint) return true;
+  int x = pPoint->x, y = pPoint->y;
+  MapMousePoint(&x, &y);
+  pPoint->x = x;
+  pPoint->y = y;
+  return true;
+}
+
 namespace {
 
 const int kWorkSizeX = 1024;

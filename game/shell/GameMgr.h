@@ -113,6 +113,7 @@ class CGameMgr : public CQelGameMgr {
   void OnDisplayChange(int nWidth, int nHeight, bool bPalette256);
   // Window to game coordinates, while the engine and its display surface run. Always true.
   bool MapMousePoint(int* pX, int* pY) const;
+  bool MapMousePoint(POINT* pPoint) override;
 
   // The device-restore routine: pages, the global image sets and the states' images come back
   // and a full redraw is scheduled. 1 on success; 0 when there is nothing to restore or a step

@@ -154,6 +154,10 @@ TEST_F(DisplayMode, SetWidescreenFrameLaysTheScreenOut) {
   EXPECT_EQ(x, gx);
   EXPECT_EQ(y, gy);
   EXPECT_LT(x, 0);
+  POINT pt{0, 0};
+  EXPECT_TRUE(static_cast<CQelGameMgr&>(m_Mgr).MapMousePoint(&pt));
+  EXPECT_EQ(pt.x, gx);
+  EXPECT_EQ(pt.y, gy);
 
   // Without a running engine the point stays as it is.
   CGameMgr idle;
