@@ -3,21 +3,33 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DisplayState.h"
 #include "GameHelpers.h"
+#include "ImageMgr.h"
 #include "Kiv.h"
+#include "Page.h"
 #include "OptionsFile.h"
 #include "ProgramEntry.h"
+#include "QelClock.h"
+#include "QelCursor.h"
+#include "QelD3DMgr.h"
+#include "QelGameStateMgr.h"
+#include "QelD3DTexture.h"
 #include "QelGameWnd.h"
 #include "QelLog.h"
 #include "QelSystemInfo.h"
 #include "QelWindow.h"
+#include "QelScreenMgr.h"
 #include "RegistryValues.h"
+#include "RezMgr.h"
 #include "SoundMgr.h"
 
 bool g_bConvertSoundsTo8Bit = false;
 bool g_bConvertSounds44to22 = false;
 bool g_bDisableFreqControl = false;
 DWORD g_nAppLifeTime = 0;
+DWORD g_nFrameCount = 0;
+DWORD g_nRedrawFrame = 0;
 
 namespace {
 
@@ -173,4 +185,275 @@ void CGameMgr::SetVolumes(int nEffects, int nMusic, int nAmbient) {
   g_nKivMasterVolume = m_Options.nEffectsVolume;
   if (m_pKiv && m_pKiv->m_pSoundMgr)
     m_pKiv->m_pSoundMgr->SetGroupVolume(kMusicSoundGroup, m_Options.nMusicVolume);
+}
+
+// ---- Display ----
+
+bool CGameMgr::MapMousePoint(POINT* pPoint) {
+  if (!pPoint) return true;
+  int x = pPoint->x, y = pPoint->y;
+  MapMousePoint(&x, &y);
+  pPoint->x = x;
+  pPoint->y = y;
+  return true;
+}
+
+namespace {
+
+const int kWorkSizeX = 1024;
+const int kWorkSizeY = 768;
+const int kWindowedWideSizeX = 1267;
+const int kWindowedWideSizeY = 792;
+// Frame names are cut to this many characters before an extension is appended.
+const size_t kFrameNameMax = 1019;
+// A window needs a desktop of at least this many lines.
+const int kMinWindowedDesktopHeight = 800;
+// Shows the refused-mode message.
+const int kCmdCantRunWindowed = 42077;
+// After a switch the window stays where it was put for this long.
+const DWORD kWindowPosLockMs = 2500;
+
+CDisplayState* AsDisplayState(CQelGameState* pState) { return dynamic_cast<CDisplayState*>(pState); }
+
+}  // namespace
+
+CGameMgr::~CGameMgr() { FreeWidescreenFrameImage(); }
+
+void CGameMgr::SetDesktopSize(int nWidth, int nHeight) {
+  if (nWidth <= 0 || nHeight <= 0) {
+    g_Log.Printf("Display: desktop size %i x %i is unusable; 1024 x 768 is assumed\n", nWidth, nHeight);
+    nWidth = kWorkSizeX;
+    nHeight = kWorkSizeY;
+  }
+  m_nDesktopWidth = nWidth;
+  m_nDesktopHeight = nHeight;
+  const float fAspect = static_cast<float>(nWidth) / static_cast<float>(nHeight);
+  m_bDesktop4x3 = fAspect > 1.2f && fAspect < 1.4666667f;
+}
+
+void CGameMgr::SetupScreenMgrInit(CQelScreenMgrInit* pRecord, bool bFullScreen) const {
+  if (!pRecord) return;
+  const SGameOptions& o = m_Options;
+  const RECT* pFrameRegion = o.bForceMinimalWidescreenRegion ? nullptr : &m_FrameRegion;
+  int nOutX = kWorkSizeX, nOutY = kWorkSizeY;
+  CQelD3DTexture* pBorder = nullptr;
+  const RECT* pRegion = nullptr;
+  const RECT* pGame = nullptr;
+  DWORD nFlags = 0;
+  if (o.bDisableAllWidescreen) {
+    nFlags = CQelScreenMgrInit::kDirect;
+  } else if (bFullScreen) {
+    if (!o.bIgnoreWidescreenResolutions && !m_bDesktop4x3) {
+      nOutX = m_nDesktopWidth;
+      nOutY = m_nDesktopHeight;
+      pBorder = m_pFrameImage;
+      pRegion = pFrameRegion;
+      pGame = &m_GameRect;
+    }
+  } else if (o.bForceWidescreenInWindowedMode) {
+    nOutX = kWindowedWideSizeX;
+    nOutY = kWindowedWideSizeY;
+    pBorder = m_pFrameImage;
+    pRegion = pFrameRegion;
+    pGame = &m_GameRect;
+  }
+  pRecord->Set(m_pD3DMgr, kWorkSizeX, kWorkSizeY, nOutX, nOutY, pBorder, pRegion, pGame, nFlags);
+  g_Log.Printf(
+      "SetupScreenMgrInit : m_nOutputSizeX = %i m_nOutputSizeY = %i m_nWorkSizeX = %i m_nWorkSizeY = %i "
+      "bFullScreen = %s\n",
+      nOutX, nOutY, kWorkSizeX, kWorkSizeY, TrueFalse(bFullScreen));
+}
+
+bool CGameMgr::ApplyScreenSetup(const CQelScreenMgrInit* pRecord) {
+  if (!m_pKiv || !m_pKiv->m_pScreenMgr || !pRecord) return false;
+  return m_pKiv->m_pScreenMgr->InitFromRecord(pRecord);
+}
+
+bool CGameMgr::LoadWidescreenFrameImage(const char* pName) {
+  if (!pName) {
+    FreeWidescreenFrameImage();
+    return true;
+  }
+  if (!m_pRezMgr || !m_pD3DMgr) {
+    g_Log.Printf("LoadWidescreenFrameImage: no archive or renderer for \"%s\"\n", pName);
+    return false;
+  }
+  std::string sBase(pName);
+  if (sBase.size() > kFrameNameMax) sBase.resize(kFrameNameMax);
+  CRezItm* pItem = m_pRezMgr->GetRezItemByFileName(pName);
+  for (const char* pExt : {".PNG", ".JPG", ".JP2"}) {
+    if (pItem) break;
+    pItem = m_pRezMgr->GetRezItemByFileName((sBase + pExt).c_str());
+  }
+  CQelD3DTexture* pTexture =
+      pItem ? m_pD3DMgr->LoadTextureFromRezItem(pItem, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) : nullptr;
+  if (!pTexture) {
+    g_Log.Printf("LoadWidescreenFrameImage: \"%s\" cannot be loaded; the frame stays\n", pName);
+    return false;
+  }
+  FreeWidescreenFrameImage();
+  m_pFrameImage = pTexture;
+  return true;
+}
+
+void CGameMgr::FreeWidescreenFrameImage() {
+  if (!m_pFrameImage) return;
+  m_pFrameImage->Release();
+  delete m_pFrameImage;
+  m_pFrameImage = nullptr;
+}
+
+bool CGameMgr::SetWidescreenFrame(const char* pName) {
+  if (!LoadWidescreenFrameImage(pName)) return false;
+  CQelScreenMgrInit record;
+  SetupScreenMgrInit(&record, IsKivRunning() && !m_pKiv->IsWindowed());
+  if (!ApplyScreenSetup(&record))
+    g_Log.Printf("SetWidescreenFrame: the screen could not be laid out for \"%s\"\n", pName ? pName : "(none)");
+  return true;
+}
+
+bool CGameMgr::MapMousePoint(int* pX, int* pY) const {
+  if (IsKivRunning() && m_pKiv->m_pScreenMgr && m_pKiv->m_pScreenMgr->IsInitialised())
+    m_pKiv->m_pScreenMgr->WindowToGame(pX, pY);
+  return true;
+}
+
+int CGameMgr::RestorationHandler() {
+  g_Log.Printf("RestorationHandler() - ENTER\n");
+  CQelGameState* pCurrent = m_pStateMgr ? m_pStateMgr->GetCurrentState() : nullptr;
+  if (!m_pKiv || !m_pKiv->m_pImageMgr || !pCurrent || !m_bRestoreReady) return 0;
+  m_bRestoreReady = false;
+  g_Log.Printf("RestorationHandler() - BEGIN\n");
+  m_bRestoring = true;
+  g_Log.Printf("RestorationHandler() - Restore the pages...\n");
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  auto fail = [this]() {
+    if (!m_bDisplaySwitch) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    m_bRestoring = false;
+    return 0;
+  };
+  if (!m_pKiv->m_pPageMgr || !m_pKiv->m_pPageMgr->RestorePages()) {
+    g_Log.Printf("RestorationHandler() - Page restoration failed\n");
+    return fail();
+  }
+  g_Log.Printf("RestorationHandler() - Restore global images\n");
+  CRezDir* pImages = m_pRezMgr ? m_pRezMgr->GetDir("GAME_IMAGES") : nullptr;
+  const int nSets = pImages ? m_pKiv->m_pImageMgr->RestoreDirTree(pImages, "GAME", "_") : 0;
+  g_Log.Printf("Restored %i global game image sets\n", nSets);
+  if (CQelGameState* pPushed = m_pStateMgr->GetPushedState()) {
+    g_Log.Printf("RestorationHandler() - Restore saved state\n");
+    CDisplayState* pSaved = dynamic_cast<CDisplayState*>(pPushed);
+    if (pSaved && !pSaved->OnRestore()) return fail();
+  }
+  g_Log.Printf("RestorationHandler() - Restore current game state\n");
+  if (CDisplayState* pState = dynamic_cast<CDisplayState*>(pCurrent)) {
+    if (!pState->OnRestore()) {
+      g_Log.Printf("RestorationHandler() - pState->OnRestore() failed! (%s)\n", pState->GetName());
+      return fail();
+    }
+  }
+  g_nRedrawFrame = g_nFrameCount + 1;
+  if (!m_bDisplaySwitch) SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  m_bRestoreReady = true;
+  m_bRestoring = false;
+  g_Log.Printf("RestorationHandler() - SUCCESS\n");
+  return 1;
+}
+
+bool CGameMgr::InitD3D(CQelScreenMgrInit* pRecord, bool bFullScreen, const char* pFrameName) {
+  if (!pRecord) return false;
+  FreeWidescreenFrameImage();
+  m_pD3DMgr = new CQelD3DMgr;
+  m_pD3DMgr->SetLog(&g_Log);
+  if (!m_pD3DMgr->CreateD3D(g_hMainWnd)) {
+    g_Log.Printf("InitD3D: no Direct3D interface\n");
+    delete m_pD3DMgr;
+    m_pD3DMgr = nullptr;
+    return false;
+  }
+  int nWidth = 0, nHeight = 0, nBits = 0, nRefresh = 0;
+  m_nAdapter = 0;
+  if (m_bUseSecondDisplay && m_pD3DMgr->GetAdapterDisplayMode(1, &nWidth, &nHeight, &nBits, &nRefresh))
+    m_nAdapter = 1;
+  if (!m_pD3DMgr->GetAdapterDisplayMode(m_nAdapter, &nWidth, &nHeight, &nBits, &nRefresh)) {
+    nWidth = GetSystemMetrics(SM_CXSCREEN);
+    nHeight = GetSystemMetrics(SM_CYSCREEN);
+  }
+  SetDesktopSize(nWidth, nHeight);
+  m_GameRect = RECT{171, 12, 1194, 779};
+  m_FrameRegion = RECT{133, 0, 1232, 791};
+  SetupScreenMgrInit(pRecord, bFullScreen);
+  if (!m_pD3DMgr->Init(g_hMainWnd, pRecord->m_nOutputSizeX, pRecord->m_nOutputSizeY, bFullScreen, m_nAdapter)) {
+    g_Log.Printf("InitD3D: the device failed; trying again with the wide-screen setting inverted\n");
+    m_Options.bDisableAllWidescreen = !m_Options.bDisableAllWidescreen;
+    SetupScreenMgrInit(pRecord, bFullScreen);
+    if (!m_pD3DMgr->Init(g_hMainWnd, pRecord->m_nOutputSizeX, pRecord->m_nOutputSizeY, bFullScreen, m_nAdapter)) {
+      delete m_pD3DMgr;
+      m_pD3DMgr = nullptr;
+      pRecord->Clear();
+      return false;
+    }
+  }
+  LoadWidescreenFrameImage(pFrameName);
+  SetupScreenMgrInit(pRecord, bFullScreen);
+  return true;
+}
+
+bool CGameMgr::ReapplyScreenSetup() {
+  if (!IsKivRunning() || !m_pKiv->m_pScreenMgr) return false;
+  const bool bFullScreen = !m_pKiv->IsWindowed();
+  CQelScreenMgrInit record;
+  SetupScreenMgrInit(&record, bFullScreen);
+  const CQelScreenMgrInit* pStored = m_pKiv->m_pScreenMgr->GetInitRecord();
+  if (pStored && record.IsEqual(*pStored)) return true;
+  if (m_pD3DMgr && (!pStored || pStored->m_nOutputSizeX != record.m_nOutputSizeX ||
+                    pStored->m_nOutputSizeY != record.m_nOutputSizeY))
+    m_pD3DMgr->Reset(bFullScreen, record.m_nOutputSizeX, record.m_nOutputSizeY);
+  ApplyScreenSetup(&record);
+  CDisplayState* pState = m_pStateMgr ? AsDisplayState(m_pStateMgr->GetCurrentState()) : nullptr;
+  return pState ? pState->OnDisplayModeChanged() : false;
+}
+
+bool CGameMgr::ToggleScreen() {
+  CQelGameState* pCurrent = m_pStateMgr ? m_pStateMgr->GetCurrentState() : nullptr;
+  if (!m_pKiv || !m_pKiv->IsValid() || !pCurrent || pCurrent->GetId() == 1 || pCurrent->GetId() == 2)
+    return false;
+  const bool bToFullScreen = m_pKiv->IsWindowed();
+  if (!bToFullScreen && (m_nDesktopHeight < kMinWindowedDesktopHeight || m_bPalette256)) {
+    m_pRefusedModeText = m_nDesktopHeight < kMinWindowedDesktopHeight ? "CANTRUNWINDOWED" : "CANTRUNWINDOWED256";
+    SendMessage(m_pKiv->m_hWnd, WM_COMMAND, kCmdCantRunWindowed, 0);
+    return false;
+  }
+  m_pKiv->m_bModeChange = 1;
+  m_bDisplaySwitch = true;
+  CQelScreenMgrInit record;
+  SetupScreenMgrInit(&record, bToFullScreen);
+  const CKivDisplayMode mode{record.m_nOutputSizeX, record.m_nOutputSizeY};
+  const int bSwitched = bToFullScreen ? m_pKiv->SwitchToFullScreen(&mode) : m_pKiv->SwitchToWindowed(&mode);
+  if (!bSwitched) {
+    m_pKiv->m_bModeChange = 0;
+    m_bDisplaySwitch = false;
+    return false;
+  }
+  ApplyScreenSetup(&record);
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  CDisplayState* pState = AsDisplayState(pCurrent);
+  if (pState) pState->OnDisplayModeChanged();
+  m_pKiv->m_bModeChange = 0;
+  m_bDisplaySwitch = false;
+  if (pState) pState->Redraw(0);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  // The system here is always a modern one, so the position lock of newer versions applies.
+  const SGameOptions& o = m_Options;
+  if (o.bDisableAllWidescreen || (o.bIgnoreWidescreenResolutions && !o.bForceWidescreenInWindowedMode))
+    m_nWindowPosDeadline = timeGetTime() + kWindowPosLockMs;
+  return true;
+}
+
+void CGameMgr::OnDisplayChange(int nWidth, int nHeight, bool bPalette256) {
+  if (!m_pKiv || !m_pKiv->IsValid() || !m_pKiv->IsWindowed() || m_bRestoring || m_bDisplaySwitch) return;
+  SetDesktopSize(nWidth, nHeight);
+  m_bPalette256 = bPalette256;
+  m_pKiv->m_nFlags &= ~KIVFLAG_WINDOWED;
+  ToggleScreen();
 }
