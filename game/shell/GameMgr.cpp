@@ -455,5 +455,7 @@ void CGameMgr::OnDisplayChange(int nWidth, int nHeight, bool bPalette256) {
   SetDesktopSize(nWidth, nHeight);
   m_bPalette256 = bPalette256;
   m_pKiv->m_nFlags &= ~KIVFLAG_WINDOWED;
-  ToggleScreen();
+  // A refused switch leaves the window as it was: the engine must not go on taking it for full
+  // screen, or the next switch would go the wrong way.
+  if (!ToggleScreen()) m_pKiv->m_nFlags |= KIVFLAG_WINDOWED;
 }

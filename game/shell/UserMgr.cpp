@@ -131,8 +131,10 @@ int CUserMgr::LoadAll(const char* pFileName) {
                  kMaxUsers);
     count = count < 0 ? 0 : kMaxUsers;
   }
-  while (m_nCount < count && m_aUsers[m_nCount].Load(SectionName(m_nCount).c_str(), &file))
-    ++m_nCount;
+  // A section that cannot be loaded (no name) is skipped, not the end of the list: the profiles
+  // after it would otherwise be dropped at the next save and their sections written over.
+  for (int i = 0; i < count; ++i)
+    if (m_aUsers[m_nCount].Load(SectionName(i).c_str(), &file)) ++m_nCount;
   std::string guid = file.GetString(kMisc, "DefaultUserGuid", kNone, 79);
   if (CUserProfile* pDefault = FindByGuid(guid.c_str())) g_UserProfile.CopyFrom(*pDefault);
   return m_nCount;

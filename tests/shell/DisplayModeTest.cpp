@@ -321,13 +321,17 @@ TEST_F(Restoration, ToggleScreenSwitchesOrRefuses) {
   EXPECT_EQ(Current()->m_nModeChanges, 3);
   EXPECT_EQ(m_pKiv->m_pScreenMgr->GetInitRecord()->m_nOutputSizeX, 1024);
 
-  // A desktop change while windowed fits the window again; one too small keeps full screen.
+  // A desktop change while windowed fits the window again; when the switch is refused (a desktop
+  // too small, a logo screen) the window stays and the engine still knows it is one.
   m_Mgr.OnDisplayChange(1680, 1050, false);
   EXPECT_TRUE(m_pKiv->IsWindowed());
   EXPECT_EQ(m_Mgr.m_nDesktopHeight, 1050);
   m_Mgr.OnDisplayChange(1024, 600, false);
-  EXPECT_FALSE(m_pKiv->IsWindowed());
+  EXPECT_TRUE(m_pKiv->IsWindowed());
   EXPECT_STREQ(m_Mgr.m_pRefusedModeText, "CANTRUNWINDOWED");
+  ASSERT_TRUE(m_States.ChangeState(1));
+  m_Mgr.OnDisplayChange(1680, 1050, false);
+  EXPECT_TRUE(m_pKiv->IsWindowed());
 }
 
 }  // namespace

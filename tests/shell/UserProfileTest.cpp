@@ -187,10 +187,12 @@ TEST_F(UserProfileTest, HandWrittenSectionsAndMissingLists) {
   EXPECT_STREQ(g_UserProfile.m_szName, "Bo");
   EXPECT_EQ(g_UserMgr.GetCount(), 5);
 
-  // A profile without a name ends the loading.
+  // A profile without a name is skipped; the ones after it still load and move up.
   TempFolder::Write(ini, "[Misc]\nNumUsers=3\n[User0]\nName=Bo\n[User1]\nName=  \n[User2]\nName=Di\n");
-  EXPECT_EQ(g_UserMgr.LoadAll(ini.c_str()), 1);
-  EXPECT_EQ(g_UserMgr.GetUser(1), nullptr);
+  EXPECT_EQ(g_UserMgr.LoadAll(ini.c_str()), 2);
+  ASSERT_NE(g_UserMgr.GetUser(1), nullptr);
+  EXPECT_STREQ(g_UserMgr.GetUser(1)->m_szName, "Di");
+  EXPECT_EQ(g_UserMgr.GetUser(2), nullptr);
   TempFolder::Write(ini, "[Misc]\nNumUsers=-2\n");
   EXPECT_EQ(g_UserMgr.LoadAll(ini.c_str()), 0);
 }
