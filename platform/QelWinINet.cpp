@@ -72,6 +72,7 @@ class Net {
   std::deque<Event> events;
   std::vector<uintptr_t> toStart;
   std::vector<CURL*> toRemove;
+  std::vector<curl_slist*> toFree;  // header lists of closed transfers, freed with them
   std::string redirectAddress;
   int redirectPort = 0;
   bool cannedSet = false;
@@ -122,6 +123,16 @@ class Net {
   void ServePendingRead(Handle* p);
   void Deliver();
   void CloseLocked(uintptr_t id);
+  // Called with the lock held, on the network thread or once it has stopped.
+  void DropRemoved() {
+    for (CURL* e : toRemove) {
+      curl_multi_remove_handle(multi, e);
+      curl_easy_cleanup(e);
+    }
+    toRemove.clear();
+    for (curl_slist* l : toFree) curl_slist_free_all(l);
+    toFree.clear();
+  }
 };
 
 Net& TheNet() {
@@ -154,6 +165,7 @@ void Net::StopThreadIfIdle() {
   }
   thread.join();
   std::lock_guard<std::mutex> l(lock);
+  DropRemoved();
   curl_multi_cleanup(multi);
   multi = nullptr;
 }
@@ -331,6 +343,7 @@ void Net::Run() {
     {
       std::lock_guard<std::mutex> l(lock);
       if (stop) break;
+      DropRemoved();
       for (uintptr_t id : toStart) {
         auto it = handles.find(id);
         if (it != handles.end()) StartTransfer(it->second.get());
@@ -359,11 +372,7 @@ void Net::Run() {
         }
         ServePendingRead(p);
       }
-      for (CURL* e : toRemove) {
-        curl_multi_remove_handle(multi, e);
-        curl_easy_cleanup(e);
-      }
-      toRemove.clear();
+      DropRemoved();
       busy = busy || !events.empty() || !toStart.empty();
     }
     Deliver();
@@ -380,13 +389,13 @@ void Net::CloseLocked(uintptr_t id) {
   for (uintptr_t child : children) CloseLocked(child);
   it = handles.find(id);
   Handle* p = it->second.get();
-  if (p->easy) {
-    curl_multi_remove_handle(multi, p->easy);
-    curl_easy_cleanup(p->easy);
-  }
-  curl_slist_free_all(p->headerList);
-  curl_slist_free_all(p->connectTo);
+  // The multi handle belongs to the network thread, which may be waiting in it now without the
+  // lock: the transfer is taken out there, before its next perform.
+  if (p->easy) toRemove.push_back(p->easy);
+  if (p->headerList) toFree.push_back(p->headerList);
+  if (p->connectTo) toFree.push_back(p->connectTo);
   handles.erase(it);
+  Wake();
 }
 
 Handle* NewHandle(Net& net, Kind kind, uintptr_t parent, DWORD_PTR context) {
