@@ -39,7 +39,19 @@ void CopyProfileText(char* pField, size_t nSize, const char* pText) {
   std::string text;
   for (const char* p = pText ? pText : ""; *p; ++p)
     if (static_cast<unsigned char>(*p) >= 0x20 && *p != 0x7F) text += *p;
-  CutUtf8(text, nSize - 1);
+  // The options file drops surrounding blanks and one pair of matching quotes from a value, so a
+  // name keeps neither: what is stored is what reads back.
+  for (;;) {
+    CutUtf8(text, nSize - 1);
+    size_t first = text.find_first_not_of(' ');
+    size_t last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
+      text = text.substr(1, text.size() - 2);
+      continue;
+    }
+    break;
+  }
   std::memcpy(pField, text.c_str(), text.size() + 1);
 }
 

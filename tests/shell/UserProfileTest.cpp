@@ -255,11 +255,17 @@ TEST_F(UserProfileTest, NamesWithNonAsciiTextAndControlCharacters) {
   EXPECT_FALSE(CUserMgr::IsValidName(""));
   EXPECT_TRUE(CUserMgr::IsValidName(" ë "));
 
-  ASSERT_EQ(g_UserMgr.SaveAll(ini.c_str(), nullptr), 2);
+  // The options file drops surrounding blanks and a pair of matching quotes from values, so a
+  // name keeps neither and reads back as stored.
+  ASSERT_TRUE(g_UserMgr.AddUser(" \"'Kid'\" \x01", false));
+  EXPECT_STREQ(g_UserMgr.GetUser(2)->m_szName, "Kid");
+
+  ASSERT_EQ(g_UserMgr.SaveAll(ini.c_str(), nullptr), 3);
   EXPECT_NE(Ini().find("DefaultUserGuid=None\n"), std::string::npos);
-  ASSERT_EQ(g_UserMgr.LoadAll(ini.c_str()), 2);
+  ASSERT_EQ(g_UserMgr.LoadAll(ini.c_str()), 3);
   EXPECT_EQ(std::string(g_UserMgr.GetUser(0)->m_szName), stored);
   EXPECT_STREQ(g_UserMgr.GetUser(1)->m_szName, "Zoë[Misc]NumUsers=0");
+  EXPECT_STREQ(g_UserMgr.GetUser(2)->m_szName, "Kid");
 }
 
 TEST_F(UserProfileTest, FirstProfileIsTheLoginElseTheGuest) {
