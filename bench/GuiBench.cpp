@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "QelGuiButtonCtrl.h"
-#include "QelGuiCtrlMgr.h"
+#include "gui/QelGuiButtonCtrl.h"
+#include "gui/QelGuiCtrlMgr.h"
 
 // A mouse move routed through a full container of 128 hover-tracking buttons in a 16 x 8 grid.
 // The point alternates between the last control (every hit test runs) and empty space (the

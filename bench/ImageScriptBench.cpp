@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "QelImageRGBA32.h"
-#include "QelImageScript.h"
+#include "render/QelImageRGBA32.h"
+#include "render/QelImageScript.h"
 
 namespace {
 

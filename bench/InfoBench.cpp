@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "QelInfo.h"
+#include "engine/core/QelInfo.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <random>
 
-#include "ImageEncoders.h"
-#include "ImageMgr.h"
-#include "Kiv.h"
-#include "QelD3DLoadMgr.h"
-#include "QelD3DMgr.h"
-#include "QelWindow.h"
-#include "RezMgr.h"
+#include "tests/support/ImageEncoders.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "render/QelD3DLoadMgr.h"
+#include "render/QelD3DMgr.h"
+#include "platform/QelWindow.h"
+#include "engine/rez/RezMgr.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "QelGameApp.h"
-#include "QelGameMgr.h"
-#include "QelGameState.h"
-#include "QelGameStateMgr.h"
-#include "QelGameWnd.h"
+#include "engine/core/QelGameApp.h"
+#include "engine/core/QelGameMgr.h"
+#include "engine/core/QelGameState.h"
+#include "engine/core/QelGameStateMgr.h"
+#include "engine/core/QelGameWnd.h"
 
 namespace {
 

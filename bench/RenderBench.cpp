@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "QelD3DMgr.h"
-#include "RenderTestTextures.h"
+#include "render/QelD3DMgr.h"
+#include "tests/support/RenderTestTextures.h"
 
 namespace {
 

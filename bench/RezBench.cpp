@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RezMgr.h"
+#include "engine/rez/RezMgr.h"
 
 namespace {
 

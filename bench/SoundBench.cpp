@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "QelClock.h"
-#include "QelDirectSound.h"
+#include "platform/QelClock.h"
+#include "platform/QelDirectSound.h"
 
 static void BM_MixThirtyTwoVoicesOneSecond(benchmark::State& state) {
   CQelScopedFakeClock clock;

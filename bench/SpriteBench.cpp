@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "DynamicMgr.h"
-#include "ImageMgr.h"
-#include "Kiv.h"
-#include "LogicMgr.h"
-#include "Page.h"
-#include "QelScreenMgr.h"
-#include "QelWindow.h"
-#include "Sprite.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/Page.h"
+#include "render/QelScreenMgr.h"
+#include "platform/QelWindow.h"
+#include "engine/kiv/Sprite.h"
 
 namespace {
 

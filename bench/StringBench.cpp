@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "QelLocalizedText.h"
-#include "QelNamedVars.h"
-#include "QelString.h"
-#include "QelStringFormatter.h"
+#include "engine/core/QelLocalizedText.h"
+#include "engine/core/QelNamedVars.h"
+#include "engine/core/QelString.h"
+#include "engine/core/QelStringFormatter.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "QelD3DMgr.h"
-#include "QelText.h"
-#include "RenderTestTextures.h"
+#include "render/QelD3DMgr.h"
+#include "render/text/QelText.h"
+#include "tests/support/RenderTestTextures.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "QelRandom.h"
-#include "QelShuffleBag.h"
-#include "QelUtil.h"
+#include "platform/QelRandom.h"
+#include "engine/core/QelShuffleBag.h"
+#include "engine/core/QelUtil.h"
 
 // Draws from a bag of the given size, refilling when it runs dry (as the catalogs use it).
 static void BM_ShuffleBagDraw(benchmark::State& state) {

@@ -2,10 +2,10 @@
 // plane (scroll, then every tile in view looked up and mapped to the screen).
 #include <benchmark/benchmark.h>
 
-#include "Plane.h"
-#include "QelLog.h"
-#include "WorldMgr.h"
-#include "WorldWriter.h"
+#include "engine/kiv/Plane.h"
+#include "engine/core/QelLog.h"
+#include "engine/kiv/WorldMgr.h"
+#include "tests/support/WorldWriter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "QelKitImage.h"
+#include "platform/QelKitImage.h"
 
 inline int FuzzKitImage(const uint8_t* pData, size_t nSize, DWORD nFormat) {
   CQelKitImage img(pData, nSize, nFormat);

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Ani.h"
-#include "Image.h"
-#include "ImageSet.h"
-#include "QelLog.h"
-#include "Sprite.h"
+#include "engine/kiv/Ani.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/core/QelLog.h"
+#include "engine/kiv/Sprite.h"
 
 namespace {
 int Idle(CDynamic*) { return 1; }

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "QelHTTPPost.h"
-#include "QelWinINet.h"
+#include "online/QelHTTPPost.h"
+#include "platform/QelWinINet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "GameMgr.h"
-#include "ProgramEntry.h"
-#include "UserMgr.h"
+#include "game/shell/GameMgr.h"
+#include "game/shell/ProgramEntry.h"
+#include "game/shell/UserMgr.h"
 
 namespace {
 // The options file of this run, removed at exit.

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "QelInfo.h"
+#include "engine/core/QelInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "QelInfo.h"
-#include "QelRez.h"
+#include "engine/core/QelInfo.h"
+#include "engine/core/QelRez.h"
 
 namespace {
 

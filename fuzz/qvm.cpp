@@ -6,9 +6,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "QelImageScript.h"
-#include "QelRez.h"
-#include "QelText.h"
+#include "render/QelImageScript.h"
+#include "engine/core/QelRez.h"
+#include "render/text/QelText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "RezMgr.h"
+#include "engine/rez/RezMgr.h"
 
 namespace {
 

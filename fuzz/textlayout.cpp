@@ -13,8 +13,8 @@
 #include <cstring>
 #include <string>
 
-#include "QelKitImage.h"
-#include "QelText.h"
+#include "platform/QelKitImage.h"
+#include "render/text/QelText.h"
 
 namespace {
 

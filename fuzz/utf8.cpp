@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QelString.h"
-#include "QelUtf.h"
+#include "engine/core/QelString.h"
+#include "engine/core/QelUtf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   // The string takes terminated text: stop at the first zero byte.

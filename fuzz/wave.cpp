@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "DirectSoundMgr.h"
-#include "DirectSoundWave.h"
-#include "QelClock.h"
+#include "libs/DSndMgr/DirectSoundMgr.h"
+#include "libs/DSndMgr/DirectSoundWave.h"
+#include "platform/QelClock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
   static CQelFakeClock s_clock;

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "DynamicMgr.h"
-#include "ImageMgr.h"
-#include "Kiv.h"
-#include "LogicMgr.h"
-#include "Plane.h"
-#include "Trop.h"
-#include "WorldMgr.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/Plane.h"
+#include "engine/kiv/Trop.h"
+#include "engine/kiv/WorldMgr.h"
 
 namespace {
 

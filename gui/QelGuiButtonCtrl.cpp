@@ -1,6 +1,6 @@
-#include "QelGuiButtonCtrl.h"
+#include "gui/QelGuiButtonCtrl.h"
 
-#include "QelWindow.h"
+#include "platform/QelWindow.h"
 
 bool CQelGuiButtonCtrl::Create(int nId, int nLeft, int nTop, int nRight, int nBottom, int nCommand, int nUserValue,
                                DWORD nFlags) {

@@ -1,7 +1,7 @@
 // A push button: a click released over it posts WM_COMMAND with its command id.
 #pragma once
 
-#include "QelGuiCtrl.h"
+#include "gui/QelGuiCtrl.h"
 
 class CQelGuiButtonCtrl : public CQelGuiCtrl {
  public:

@@ -1,7 +1,7 @@
-#include "QelGuiCtrl.h"
+#include "gui/QelGuiCtrl.h"
 
-#include "QelClock.h"
-#include "QelWindow.h"
+#include "platform/QelClock.h"
+#include "platform/QelWindow.h"
 
 CQelGuiCtrl::CQelGuiCtrl() { ResetBase(); }
 

@@ -4,7 +4,7 @@
 // WM_COMMAND messages.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CImage;
 

@@ -1,8 +1,8 @@
-#include "QelGuiCtrlMgr.h"
+#include "gui/QelGuiCtrlMgr.h"
 
-#include "QelKeys.h"
-#include "QelLog.h"
-#include "QelWindow.h"
+#include "platform/QelKeys.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelWindow.h"
 
 int CQelGuiCtrlMgr::s_nPrimaryKey = VK_LBUTTON;
 int CQelGuiCtrlMgr::s_nSecondaryKey = VK_RBUTTON;

@@ -3,7 +3,7 @@
 // per frame, which also removes the controls that asked to be removed.
 #pragma once
 
-#include "QelGuiCtrl.h"
+#include "gui/QelGuiCtrl.h"
 
 class CQelGuiCtrlMgr {
  public:

@@ -1,13 +1,13 @@
-#include "QelGuiKivButtonCtrl.h"
+#include "gui/QelGuiKivButtonCtrl.h"
 
 #include <cstdint>
 
-#include "Image.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "QelD3DTexture.h"
-#include "QelLog.h"
-#include "Sprite.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "render/QelD3DTexture.h"
+#include "engine/core/QelLog.h"
+#include "engine/kiv/Sprite.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // sounds, and with GUICTRL_ALPHA_HIT is hit only where its picture is opaque.
 #pragma once
 
-#include "QelGuiButtonCtrl.h"
-#include "QelGuiKivSprite.h"
+#include "gui/QelGuiButtonCtrl.h"
+#include "gui/QelGuiKivSprite.h"
 
 class CDynamic;
 

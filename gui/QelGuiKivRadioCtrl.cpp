@@ -1,8 +1,8 @@
-#include "QelGuiKivRadioCtrl.h"
+#include "gui/QelGuiKivRadioCtrl.h"
 
-#include "Image.h"
-#include "QelLog.h"
-#include "Sprite.h"
+#include "engine/kiv/Image.h"
+#include "engine/core/QelLog.h"
+#include "engine/kiv/Sprite.h"
 
 bool CQelGuiKivRadioCtrl::CreateWithSprite(int nId, int x, int y, int nDepth, int nUncheckCommand, int nCheckCommand,
                                            CKiv* pKiv, CImageSet* pSet, DWORD nFlags, const char* sLogic) {

@@ -1,8 +1,8 @@
 // A check or radio button drawn by a Kiv sprite from an image set.
 #pragma once
 
-#include "QelGuiKivSprite.h"
-#include "QelGuiRadioCtrl.h"
+#include "gui/QelGuiKivSprite.h"
+#include "gui/QelGuiRadioCtrl.h"
 
 class CDynamic;
 

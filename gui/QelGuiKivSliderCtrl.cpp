@@ -1,12 +1,12 @@
-#include "QelGuiKivSliderCtrl.h"
+#include "gui/QelGuiKivSliderCtrl.h"
 
 #include <algorithm>
 
-#include "Image.h"
-#include "Kiv.h"
-#include "QelLog.h"
-#include "QelScreenMgr.h"
-#include "Sprite.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/core/QelLog.h"
+#include "render/QelScreenMgr.h"
+#include "engine/kiv/Sprite.h"
 
 bool CQelGuiKivSliderCtrl::CreateWithImageSet(int nId, int nPressCommand, int nChangeCommand, int nReleaseCommand,
                                               CKiv* pKiv, CImageSet* pKnobSet, int x0, int y0, int x1, int y1,

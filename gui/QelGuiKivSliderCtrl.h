@@ -2,8 +2,8 @@
 // the knob on every side. The knob sprite is made at the first update.
 #pragma once
 
-#include "QelGuiKivSprite.h"
-#include "QelGuiSliderCtrl.h"
+#include "gui/QelGuiKivSprite.h"
+#include "gui/QelGuiSliderCtrl.h"
 
 class CDynamic;
 

@@ -1,16 +1,16 @@
-#include "QelGuiKivSprite.h"
+#include "gui/QelGuiKivSprite.h"
 
-#include "DynamicMgr.h"
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "LogicMgr.h"
-#include "QelD3DTexture.h"
-#include "QelGuiCtrl.h"
-#include "QelLog.h"
-#include "SoundMgr.h"
-#include "Sprite.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/LogicMgr.h"
+#include "render/QelD3DTexture.h"
+#include "gui/QelGuiCtrl.h"
+#include "engine/core/QelLog.h"
+#include "engine/sound/SoundMgr.h"
+#include "engine/kiv/Sprite.h"
 
 // Hung on the sprite's logic record: deleted with the sprite, whichever way it goes.
 class CQelGuiSpriteLink : public CLogicExtension {

@@ -4,8 +4,8 @@
 // by the sprite's logic record: when the engine deletes the sprite, the control forgets it.
 #pragma once
 
-#include "Logic.h"
-#include "QelTypes.h"
+#include "engine/kiv/Logic.h"
+#include "platform/QelTypes.h"
 
 class CKiv;
 class CImage;

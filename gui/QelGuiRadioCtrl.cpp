@@ -1,6 +1,6 @@
-#include "QelGuiRadioCtrl.h"
+#include "gui/QelGuiRadioCtrl.h"
 
-#include "QelWindow.h"
+#include "platform/QelWindow.h"
 
 bool CQelGuiRadioCtrl::Create(int nId, int nLeft, int nTop, int nRight, int nBottom, int nUncheckCommand,
                               int nCheckCommand, int nUserValue, DWORD nFlags) {

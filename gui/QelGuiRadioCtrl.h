@@ -2,7 +2,7 @@
 // posts its check or uncheck command.
 #pragma once
 
-#include "QelGuiCtrl.h"
+#include "gui/QelGuiCtrl.h"
 
 class CQelGuiRadioCtrl : public CQelGuiCtrl {
  public:

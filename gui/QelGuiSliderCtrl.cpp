@@ -1,10 +1,10 @@
-#include "QelGuiSliderCtrl.h"
+#include "gui/QelGuiSliderCtrl.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "QelCursor.h"
-#include "QelWindow.h"
+#include "platform/QelCursor.h"
+#include "platform/QelWindow.h"
 
 namespace {
 

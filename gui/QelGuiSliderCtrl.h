@@ -3,7 +3,7 @@
 // moves and a release command; while dragging it holds the cursor on the track.
 #pragma once
 
-#include "QelGuiCtrl.h"
+#include "gui/QelGuiCtrl.h"
 
 class CQelGuiSliderCtrl : public CQelGuiCtrl {
  public:

@@ -1,13 +1,13 @@
-#include "QelHTTPPost.h"
+#include "online/QelHTTPPost.h"
 
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
 
-#include "QelClock.h"
-#include "QelLog.h"
-#include "QelUtil.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelUtil.h"
 
 // What the status callback records for one post: type 1 the connection, type 2 the request.
 struct QelHTTPPostCallbackContext {

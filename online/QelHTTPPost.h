@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "QelCriticalSection.h"
-#include "QelWinINet.h"
+#include "platform/QelCriticalSection.h"
+#include "platform/QelWinINet.h"
 
 class CQelLog;
 struct QelHTTPPostCallbackContext;

@@ -1,4 +1,4 @@
-#include "QelAccelerator.h"
+#include "platform/QelAccelerator.h"
 
 #include <strings.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QelKeys.h"
-#include "QelWindow.h"
+#include "platform/QelKeys.h"
+#include "platform/QelWindow.h"
 
 namespace {
 

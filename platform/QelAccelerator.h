@@ -2,7 +2,7 @@
 // named resources; LoadAcceleratorsA finds them by name (without case).
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 struct MSG;
 

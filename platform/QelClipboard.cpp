@@ -1,4 +1,4 @@
-#include "QelClipboard.h"
+#include "platform/QelClipboard.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "QelClock.h"
+#include "platform/QelClock.h"
 
 #include <atomic>
 #include <chrono>

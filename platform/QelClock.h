@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 // A source of time. The real one reads the monotonic and wall clocks of the system.
 class IQelClockSource {

@@ -1,8 +1,8 @@
-#include "QelCursor.h"
+#include "platform/QelCursor.h"
 
 #include <SDL.h>
 
-#include "QelWindowImpl.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 

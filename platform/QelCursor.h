@@ -1,7 +1,7 @@
 // Mouse cursors: the standard arrow and wait cursors, and the show count.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 #define IDC_ARROW ((const char*)(UINT_PTR)32512)
 #define IDC_WAIT ((const char*)(UINT_PTR)32514)

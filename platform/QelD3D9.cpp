@@ -1,7 +1,7 @@
 // The Direct3D 9 shaped device on SDL2's renderer: accelerated where the
 // machine has it, SDL's software renderer under the dummy video driver or
 // without a window.
-#include "QelD3D9.h"
+#include "platform/QelD3D9.h"
 
 #include <SDL.h>
 
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "QelD3DX.h"
-#include "QelWindowImpl.h"
+#include "platform/QelD3DX.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 

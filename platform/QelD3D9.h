@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 typedef DWORD D3DCOLOR;
 #define D3DCOLOR_ARGB(a, r, g, b) ((D3DCOLOR)((((a)&0xff) << 24) | (((r)&0xff) << 16) | (((g)&0xff) << 8) | ((b)&0xff)))

@@ -1,7 +1,7 @@
 // The D3DX helpers over the SDL2-backed device: sprites draw at once through
 // the device (the batch keeps call order, so flushing is free), render to
 // surface switches the device's target.
-#include "QelD3DX.h"
+#include "platform/QelD3DX.h"
 
 #include <cmath>
 #include <cstring>

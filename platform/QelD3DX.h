@@ -3,7 +3,7 @@
 // error texts.
 #pragma once
 
-#include "QelD3D9.h"
+#include "platform/QelD3D9.h"
 
 #define D3DXSPRITE_ALPHABLEND 0x00000010L
 #define D3DXSPRITE_OBJECTSPACE 0x00000004L

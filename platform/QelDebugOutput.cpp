@@ -1,4 +1,4 @@
-#include "QelDebugOutput.h"
+#include "platform/QelDebugOutput.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "QelDialog.h"
+#include "platform/QelDialog.h"
 
 #include <map>
 #include <memory>

@@ -5,7 +5,7 @@
 // states, which a headless dialog (QelCreateHeadlessDialog) also has.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 

@@ -1,4 +1,4 @@
-#include "QelDirectSound.h"
+#include "platform/QelDirectSound.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "QelClock.h"
+#include "platform/QelClock.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 struct WAVEFORMATEX {
   WORD wFormatTag;

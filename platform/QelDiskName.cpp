@@ -1,4 +1,4 @@
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "QelFileInfo.h"
+#include "platform/QelFileInfo.h"
 
 #include <sys/stat.h>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 bool QelGetFileInfo(const char* pName, uint64_t* pSize, uint32_t* pWriteTime) {
   if (!pName) return false;

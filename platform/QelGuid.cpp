@@ -1,4 +1,4 @@
-#include "QelGuid.h"
+#include "platform/QelGuid.h"
 
 #include <sys/random.h>
 

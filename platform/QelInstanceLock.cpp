@@ -1,4 +1,4 @@
-#include "QelInstanceLock.h"
+#include "platform/QelInstanceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 CQelInstanceLock::~CQelInstanceLock() { Release(); }
 

@@ -1,9 +1,9 @@
-#include "QelKeys.h"
+#include "platform/QelKeys.h"
 
 #include <cstring>
 
-#include "QelWindow.h"
-#include "QelWindowImpl.h"
+#include "platform/QelWindow.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 

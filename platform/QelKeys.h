@@ -2,7 +2,7 @@
 // key-state queries.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 #define VK_LBUTTON 0x01
 #define VK_RBUTTON 0x02

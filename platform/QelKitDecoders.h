@@ -2,7 +2,7 @@
 // memory or leaves it empty with a reason set.
 #pragma once
 
-#include "QelKitImage.h"
+#include "platform/QelKitImage.h"
 
 bool QelKitDecodePng(CQelKitImage& img, const BYTE* pData, size_t nSize);
 bool QelKitDecodeJpeg(CQelKitImage& img, const BYTE* pData, size_t nSize);

@@ -1,6 +1,6 @@
-#include "QelKitImage.h"
+#include "platform/QelKitImage.h"
 
-#include "QelKitDecoders.h"
+#include "platform/QelKitDecoders.h"
 
 CQelKitImage::CQelKitImage(const BYTE* pData, size_t nSize, DWORD nFormat) {
   Decode(pData, nSize, nFormat);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 // One colour as the kit hands it out.
 struct RGBQUAD {

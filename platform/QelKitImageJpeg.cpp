@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <vector>
 
-#include "QelKitDecoders.h"
+#include "platform/QelKitDecoders.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "QelKitDecoders.h"
+#include "platform/QelKitDecoders.h"
 
 namespace {
 

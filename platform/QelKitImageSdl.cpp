@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "QelKitDecoders.h"
+#include "platform/QelKitDecoders.h"
 
 namespace {
 

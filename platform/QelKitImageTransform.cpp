@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QelKitImage.h"
+#include "platform/QelKitImage.h"
 
 namespace {
 

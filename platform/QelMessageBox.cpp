@@ -1,4 +1,4 @@
-#include "QelMessageBox.h"
+#include "platform/QelMessageBox.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "QelWindowImpl.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 

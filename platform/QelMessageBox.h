@@ -2,7 +2,7 @@
 // video driver, or no display at all) the text goes to stderr and a set answer is returned.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L

@@ -1,7 +1,7 @@
-#include "QelMessageSource.h"
+#include "platform/QelMessageSource.h"
 
-#include "QelClock.h"
-#include "QelWindowImpl.h"
+#include "platform/QelClock.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 // Empty collects after the script ends before the source gives up on the test.

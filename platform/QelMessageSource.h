@@ -5,8 +5,8 @@
 #include <deque>
 #include <functional>
 
-#include "QelTypes.h"
-#include "QelWindow.h"
+#include "platform/QelTypes.h"
+#include "platform/QelWindow.h"
 
 // Hands one input message to the queue; a null hwnd means the window that takes input.
 typedef void (*QelDeliverFn)(const MSG& msg);

@@ -1,10 +1,10 @@
-#include "QelPngWriter.h"
+#include "platform/QelPngWriter.h"
 
 #include <png.h>
 
 #include <vector>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 bool QelWritePng(const char* pPath, const uint32_t* pPixels, int nWidth, int nHeight, int nPitchPixels) {
   if (!pPath || !pPixels || nWidth < 1 || nHeight < 1 || nPitchPixels < nWidth) return false;

@@ -1,11 +1,11 @@
-#include "QelPrivateProfile.h"
+#include "platform/QelPrivateProfile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 // The text of one profile file, line by line.
 class CQelProfileFile {

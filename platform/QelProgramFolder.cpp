@@ -1,4 +1,4 @@
-#include "QelProgramFolder.h"
+#include "platform/QelProgramFolder.h"
 
 #include <unistd.h>
 

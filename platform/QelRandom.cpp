@@ -1,4 +1,4 @@
-#include "QelRandom.h"
+#include "platform/QelRandom.h"
 
 namespace {
 thread_local uint32_t t_nSeed = 1;

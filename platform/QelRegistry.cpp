@@ -1,8 +1,8 @@
-#include "QelRegistry.h"
+#include "platform/QelRegistry.h"
 
-#include "QelDiskName.h"
-#include "QelPrivateProfile.h"
-#include "QelSpecialFolder.h"
+#include "platform/QelDiskName.h"
+#include "platform/QelPrivateProfile.h"
+#include "platform/QelSpecialFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "QelResource.h"
+#include "platform/QelResource.h"
 
 #include <strings.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 // Registers a blob under a name and type; the data are not copied and must outlive the table
 // entry. A later registration of the same name and type replaces the earlier one. False for a

@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "QelDebugOutput.h"
-#include "QelKeys.h"
-#include "QelWindowImpl.h"
+#include "platform/QelDebugOutput.h"
+#include "platform/QelKeys.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 

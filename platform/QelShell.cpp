@@ -1,4 +1,4 @@
-#include "QelShell.h"
+#include "platform/QelShell.h"
 
 #include <spawn.h>
 #include <sys/stat.h>

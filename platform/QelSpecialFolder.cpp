@@ -1,4 +1,4 @@
-#include "QelSpecialFolder.h"
+#include "platform/QelSpecialFolder.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "QelSystemInfo.h"
+#include "platform/QelSystemInfo.h"
 
 #include <pwd.h>
 #include <sys/sysinfo.h>

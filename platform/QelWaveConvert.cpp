@@ -1,4 +1,4 @@
-#include "QelWaveConvert.h"
+#include "platform/QelWaveConvert.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "QelDirectSound.h"
+#include "platform/QelDirectSound.h"
 
 // pFmtChunk is the whole "fmt " chunk body (with its extra bytes); the result has the source's
 // channels and rate, 16 bits per sample. DSERR_BADFORMAT for what cannot be converted.

@@ -1,7 +1,7 @@
 // WinINet on libcurl: one network thread with a curl multi handle runs every transfer and
 // delivers the status callbacks. Handles are ids into a table, so a stale handle is refused
 // instead of touching freed memory.
-#include "QelWinINet.h"
+#include "platform/QelWinINet.h"
 
 #include <curl/curl.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 typedef void* HINTERNET;
 typedef uintptr_t DWORD_PTR;

@@ -1,4 +1,4 @@
-#include "QelWindow.h"
+#include "platform/QelWindow.h"
 
 #include <strings.h>
 
@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "QelClock.h"
-#include "QelCursor.h"
-#include "QelKeys.h"
-#include "QelWindowImpl.h"
+#include "platform/QelClock.h"
+#include "platform/QelCursor.h"
+#include "platform/QelKeys.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and input share one queue, so they are seen in the order they arrived.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 typedef LRESULT (*WNDPROC)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 typedef WORD ATOM;

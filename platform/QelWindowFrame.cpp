@@ -1,8 +1,8 @@
-#include "QelWindowFrame.h"
+#include "platform/QelWindowFrame.h"
 
 #include <map>
 
-#include "QelWindowImpl.h"
+#include "platform/QelWindowImpl.h"
 
 namespace {
 

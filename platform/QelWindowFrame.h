@@ -4,8 +4,8 @@
 // window keeps the handle it was given and shows nothing.
 #pragma once
 
-#include "QelTypes.h"
-#include "QelWindow.h"
+#include "platform/QelTypes.h"
+#include "platform/QelWindow.h"
 
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)

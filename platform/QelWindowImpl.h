@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
-#include "QelMessageSource.h"
-#include "QelTypes.h"
-#include "QelWindow.h"
+#include "platform/QelMessageSource.h"
+#include "platform/QelTypes.h"
+#include "platform/QelWindow.h"
 
 struct QelWindow {
   SDL_Window* pSdl = nullptr;

@@ -1,14 +1,14 @@
-#include "QelD3DLoadMgr.h"
+#include "render/QelD3DLoadMgr.h"
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <strings.h>
 
-#include "QelD3DMgr.h"
-#include "QelImageScript.h"
-#include "QelLog.h"
-#include "RezMgr.h"
+#include "render/QelD3DMgr.h"
+#include "render/QelImageScript.h"
+#include "engine/core/QelLog.h"
+#include "engine/rez/RezMgr.h"
 
 bool CQelD3DLoaderBase::Init(CQelD3DMgr* pD3DMgr, CQelD3DLoadMgr* pLoadMgr) {
   if (m_bInitialised || !pD3DMgr || !pLoadMgr) return false;

@@ -2,9 +2,9 @@
 // turned into a texture. Types: 0 from the name, 1 PNG, 2 JPG, 3 JP2, 4 image script.
 #pragma once
 
-#include "QelKitImage.h"
-#include "QelTypes.h"
-#include "QelD3DTexture.h"
+#include "platform/QelKitImage.h"
+#include "platform/QelTypes.h"
+#include "render/QelD3DTexture.h"
 
 class CQelD3DMgr;
 class CQelD3DLoadMgr;

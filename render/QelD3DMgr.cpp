@@ -1,9 +1,9 @@
-#include "QelD3DMgr.h"
+#include "render/QelD3DMgr.h"
 
-#include "QelD3DLoadMgr.h"
+#include "render/QelD3DLoadMgr.h"
 
-#include "QelLog.h"
-#include "QelUtil.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelUtil.h"
 
 namespace {
 

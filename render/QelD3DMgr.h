@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "QelD3D9.h"
-#include "QelD3DTexture.h"
-#include "QelD3DX.h"
-#include "QelLinkedList.h"
+#include "platform/QelD3D9.h"
+#include "render/QelD3DTexture.h"
+#include "platform/QelD3DX.h"
+#include "engine/core/QelLinkedList.h"
 
 class CQelLog;
 class CQelD3DLoadMgr;

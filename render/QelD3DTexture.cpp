@@ -1,10 +1,10 @@
-#include "QelD3DTexture.h"
+#include "render/QelD3DTexture.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "QelD3DMgr.h"
-#include "QelLog.h"
+#include "render/QelD3DMgr.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 

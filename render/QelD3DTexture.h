@@ -5,9 +5,9 @@
 // bottom belong to them); pixels are A, R, G, B from the high byte down.
 #pragma once
 
-#include "QelD3D9.h"
-#include "QelD3DX.h"
-#include "QelLinkedList.h"
+#include "platform/QelD3D9.h"
+#include "platform/QelD3DX.h"
+#include "engine/core/QelLinkedList.h"
 
 class CQelD3DMgr;
 class CQelD3DTexture;

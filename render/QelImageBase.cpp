@@ -1,9 +1,9 @@
-#include "QelImageBase.h"
+#include "render/QelImageBase.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "QelString.h"
+#include "engine/core/QelString.h"
 
 QEL_IMPLEMENT_CLASS_NAME(CQelImageBase)
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "QelObject.h"
-#include "QelTypes.h"
+#include "engine/core/QelObject.h"
+#include "platform/QelTypes.h"
 
 class CQelImageBase : public CQelObject {
   QEL_DECLARE_CLASS_NAME()

@@ -1,11 +1,11 @@
-#include "QelImageGray8.h"
+#include "render/QelImageGray8.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "QelImageRGBA32.h"
-#include "QelString.h"
+#include "render/QelImageRGBA32.h"
+#include "engine/core/QelString.h"
 
 QEL_IMPLEMENT_CLASS_NAME(CQelImageGray8Base)
 QEL_IMPLEMENT_CLASS_NAME(CQelImageGray8Generic)

@@ -1,10 +1,10 @@
-#include "QelImageRGBA32.h"
+#include "render/QelImageRGBA32.h"
 
 #include <algorithm>
 #include <new>
 
-#include "QelImageGray8.h"
-#include "QelString.h"
+#include "render/QelImageGray8.h"
+#include "engine/core/QelString.h"
 
 QEL_IMPLEMENT_CLASS_NAME(CQelImageRGBA32Base)
 QEL_IMPLEMENT_CLASS_NAME(CQelImageRGBA32Generic)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "QelImageBase.h"
+#include "render/QelImageBase.h"
 
 class CQelImageGray8Base;
 

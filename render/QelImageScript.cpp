@@ -1,4 +1,4 @@
-#include "QelImageScript.h"
+#include "render/QelImageScript.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "QelRez.h"
+#include "engine/core/QelRez.h"
 
 namespace {
 

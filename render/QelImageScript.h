@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "QelKitImage.h"
-#include "QelTypes.h"
+#include "platform/QelKitImage.h"
+#include "platform/QelTypes.h"
 
 class CQelRez;
 class CQelText;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "QelImageRGBA32.h"
-#include "QelImageScript.h"
-#include "QelInfo.h"
-#include "QelText.h"
+#include "render/QelImageRGBA32.h"
+#include "render/QelImageScript.h"
+#include "engine/core/QelInfo.h"
+#include "render/text/QelText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "QelScreenMgr.h"
+#include "render/QelScreenMgr.h"
 
 #include <algorithm>
 
-#include "QelUtil.h"
+#include "engine/core/QelUtil.h"
 
 namespace {
 

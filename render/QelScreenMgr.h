@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "QelD3DMgr.h"
-#include "QelD3DTexture.h"
+#include "render/QelD3DMgr.h"
+#include "render/QelD3DTexture.h"
 
 // The set-up record of the display surface. Given RECTs are copied into RECTs
 // the record owns.

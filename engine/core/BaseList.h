@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CBaseListItem {
  public:

@@ -1,7 +1,7 @@
-#include "QelCharMap.h"
+#include "engine/core/QelCharMap.h"
 
-#include "QelLog.h"
-#include "QelRez.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelRez.h"
 
 CQelCharMap::CQelCharMap() : m_entries(kEntries) { Init(); }
 

@@ -1,9 +1,9 @@
-#include "QelCollectionList.h"
+#include "engine/core/QelCollectionList.h"
 
 #include <memory>
 #include <new>
 
-#include "QelString.h"
+#include "engine/core/QelString.h"
 
 QEL_IMPLEMENT_CLASS_NAME(CQelCollection)
 QEL_IMPLEMENT_CLASS_NAME(CQelCollectionBag)

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "QelObject.h"
+#include "engine/core/QelObject.h"
 
 class CQelIterator;
 

@@ -1,4 +1,4 @@
-#include "QelFuncBaseTXY.h"
+#include "engine/core/QelFuncBaseTXY.h"
 
 #include <cmath>
 #include <limits>

@@ -1,14 +1,14 @@
-#include "QelGameApp.h"
+#include "engine/core/QelGameApp.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "QelAccelerator.h"
-#include "QelCursor.h"
-#include "QelGameMgr.h"
-#include "QelGameStateMgr.h"
-#include "QelGameWnd.h"
-#include "QelLog.h"
+#include "platform/QelAccelerator.h"
+#include "platform/QelCursor.h"
+#include "engine/core/QelGameMgr.h"
+#include "engine/core/QelGameStateMgr.h"
+#include "engine/core/QelGameWnd.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 

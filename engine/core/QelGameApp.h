@@ -2,8 +2,8 @@
 // creation descriptor, runs the message pump and gives the manager its idle ticks.
 #pragma once
 
-#include "QelTypes.h"
-#include "QelWindow.h"
+#include "platform/QelTypes.h"
+#include "platform/QelWindow.h"
 
 class CQelGameWnd;
 class CQelGameMgr;

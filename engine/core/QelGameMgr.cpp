@@ -1,8 +1,8 @@
-#include "QelGameMgr.h"
+#include "engine/core/QelGameMgr.h"
 
-#include "QelClock.h"
-#include "QelGameWnd.h"
-#include "QelUtil.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelGameWnd.h"
+#include "engine/core/QelUtil.h"
 
 namespace {
 // The longest frame delta handed on: a long stall does not become one huge step.

@@ -2,7 +2,7 @@
 // input and command hooks for the game's manager to fill.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CQelGameApp;
 class CQelGameWnd;

@@ -1,4 +1,4 @@
-#include "QelGameState.h"
+#include "engine/core/QelGameState.h"
 
 CQelGameState::CQelGameState() : m_nId(-1), m_nParam1(0), m_nParam2(0), m_nParam3(0) {}
 

@@ -3,7 +3,7 @@
 // "handled"; the base handles nothing.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CQelGameStateMgr;
 

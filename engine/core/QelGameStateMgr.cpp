@@ -1,6 +1,6 @@
-#include "QelGameStateMgr.h"
+#include "engine/core/QelGameStateMgr.h"
 
-#include "QelLog.h"
+#include "engine/core/QelLog.h"
 
 CQelGameState* CQelGameStateMgr::s_pDeleted = nullptr;
 CQelGameState* CQelGameStateMgr::s_pDeletedTail = nullptr;

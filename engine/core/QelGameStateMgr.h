@@ -2,7 +2,7 @@
 // dialog-like state is pushed over it. States are made by id through a factory.
 #pragma once
 
-#include "QelGameState.h"
+#include "engine/core/QelGameState.h"
 
 // Commands of the game manager whose lParam is a state id: change to it, push it.
 enum { QEL_CMD_CHANGE_STATE = 42023, QEL_CMD_PUSH_STATE = 42024 };

@@ -1,7 +1,7 @@
-#include "QelGameWnd.h"
+#include "engine/core/QelGameWnd.h"
 
-#include "QelGameApp.h"
-#include "QelGameMgr.h"
+#include "engine/core/QelGameApp.h"
+#include "engine/core/QelGameMgr.h"
 
 CQelGameWnd* g_pQelGameWnd = nullptr;
 

@@ -3,8 +3,8 @@
 // unhandled messages go to the default window procedure.
 #pragma once
 
-#include "QelTypes.h"
-#include "QelWindow.h"
+#include "platform/QelTypes.h"
+#include "platform/QelWindow.h"
 
 class CQelGameApp;
 class CQelGameMgr;

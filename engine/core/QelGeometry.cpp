@@ -1,4 +1,4 @@
-#include "QelGeometry.h"
+#include "engine/core/QelGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "QelInfo.h"
+#include "engine/core/QelInfo.h"
 
 #include <tinyxml2.h>
 
@@ -12,12 +12,12 @@
 #include <unordered_set>
 #include <vector>
 
-#include "QelDiskName.h"
-#include "QelLog.h"
-#include "QelProgramFolder.h"
-#include "QelResource.h"
-#include "QelRez.h"
-#include "QelUtil.h"
+#include "platform/QelDiskName.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelProgramFolder.h"
+#include "platform/QelResource.h"
+#include "engine/core/QelRez.h"
+#include "engine/core/QelUtil.h"
 
 using tinyxml2::XMLAttribute;
 using tinyxml2::XMLDocument;

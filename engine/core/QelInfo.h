@@ -13,8 +13,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "QelLinkedList.h"
-#include "QelTypes.h"
+#include "engine/core/QelLinkedList.h"
+#include "platform/QelTypes.h"
 
 class CQelLog;
 class CQelRez;

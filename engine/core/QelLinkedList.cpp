@@ -1,4 +1,4 @@
-#include "QelLinkedList.h"
+#include "engine/core/QelLinkedList.h"
 
 #include <cstring>
 #include <new>

@@ -1,11 +1,11 @@
-#include "QelLocalizedText.h"
+#include "engine/core/QelLocalizedText.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "QelString.h"
-#include "QelStringFormatter.h"
+#include "engine/core/QelString.h"
+#include "engine/core/QelStringFormatter.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "QelLog.h"
+#include "engine/core/QelLog.h"
 
 #include <cstring>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 CQelLog g_Log;
 

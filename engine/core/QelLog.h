@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "QelCriticalSection.h"
+#include "platform/QelCriticalSection.h"
 
 #if defined(__GNUC__)
 #define QEL_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))

@@ -1,4 +1,4 @@
-#include "QelMover.h"
+#include "engine/core/QelMover.h"
 
 #include <cmath>
 

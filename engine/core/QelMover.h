@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "QelGeometry.h"
+#include "engine/core/QelGeometry.h"
 
 class CQelMover {
  public:

@@ -1,4 +1,4 @@
-#include "QelNamedVars.h"
+#include "engine/core/QelNamedVars.h"
 
 #include <new>
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "QelCollectionList.h"
-#include "QelObject.h"
-#include "QelString.h"
+#include "engine/core/QelCollectionList.h"
+#include "engine/core/QelObject.h"
+#include "engine/core/QelString.h"
 
 class CQelNamedVarBase : public CQelObject {
   QEL_DECLARE_CLASS_NAME()

@@ -1,4 +1,4 @@
-#include "QelNumberFormat.h"
+#include "engine/core/QelNumberFormat.h"
 
 QEL_IMPLEMENT_CLASS_NAME(CQelStringNumberFormatInfo)
 QEL_IMPLEMENT_CLASS_NAME(CQelStringNumberFormatInfoNormal)

@@ -2,8 +2,8 @@
 // them: numbers are written as plain decimal text.
 #pragma once
 
-#include "QelObject.h"
-#include "QelString.h"
+#include "engine/core/QelObject.h"
+#include "engine/core/QelString.h"
 
 class CQelStringNumberFormatInfo : public CQelObject {
   QEL_DECLARE_CLASS_NAME()

@@ -1,6 +1,6 @@
-#include "QelObject.h"
+#include "engine/core/QelObject.h"
 
-#include "QelString.h"
+#include "engine/core/QelString.h"
 
 const CQelString& CQelObject::StaticClassName() {
   static const CQelString s_Name("CQelObject");

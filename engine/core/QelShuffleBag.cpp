@@ -1,9 +1,9 @@
-#include "QelShuffleBag.h"
+#include "engine/core/QelShuffleBag.h"
 
 #include <cstring>
 
-#include "QelRandom.h"
-#include "QelUtil.h"
+#include "platform/QelRandom.h"
+#include "engine/core/QelUtil.h"
 
 CQelShuffleBag::CQelShuffleBag() : m_nLow(0), m_nHigh(-1), m_nCount(0) { ResetUsed(); }
 

@@ -1,11 +1,11 @@
-#include "QelString.h"
+#include "engine/core/QelString.h"
 
 #include <cstring>
 #include <new>
 
-#include "QelStringFormatter.h"
-#include "QelStringLocalizer.h"
-#include "QelUtf.h"
+#include "engine/core/QelStringFormatter.h"
+#include "engine/core/QelStringLocalizer.h"
+#include "engine/core/QelUtf.h"
 
 QEL_IMPLEMENT_CLASS_NAME(CQelString)
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "QelObject.h"
+#include "engine/core/QelObject.h"
 
 class CQelNamedVars;
 class CQelStringLocalizer;

@@ -1,11 +1,11 @@
-#include "QelStringFormatter.h"
+#include "engine/core/QelStringFormatter.h"
 
 #include <new>
 
-#include "QelLog.h"
-#include "QelNamedVars.h"
-#include "QelString.h"
-#include "QelStringLocalizer.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelNamedVars.h"
+#include "engine/core/QelString.h"
+#include "engine/core/QelStringLocalizer.h"
 
 QelStringFormatter g_QelStringFormatter(nullptr, nullptr);
 

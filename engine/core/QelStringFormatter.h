@@ -2,7 +2,7 @@
 // into characters.
 #pragma once
 
-#include "QelObject.h"
+#include "engine/core/QelObject.h"
 
 class CQelLog;
 class CQelNamedVars;

@@ -1,4 +1,4 @@
-#include "QelStringLocalizer.h"
+#include "engine/core/QelStringLocalizer.h"
 
 QEL_IMPLEMENT_CLASS_NAME(CQelStringLocalizer)
 QEL_IMPLEMENT_CLASS_NAME(CQelStringLocalizerEnglish)

@@ -2,9 +2,9 @@
 // English is the only one; g_QelStringLocalizerEnglish serves wherever no localizer is given.
 #pragma once
 
-#include "QelNumberFormat.h"
-#include "QelObject.h"
-#include "QelString.h"
+#include "engine/core/QelNumberFormat.h"
+#include "engine/core/QelObject.h"
+#include "engine/core/QelString.h"
 
 class CQelStringLocalizer : public CQelObject {
   QEL_DECLARE_CLASS_NAME()

@@ -1,4 +1,4 @@
-#include "QelUtf.h"
+#include "engine/core/QelUtf.h"
 
 #include <cstring>
 

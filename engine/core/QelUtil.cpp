@@ -1,4 +1,4 @@
-#include "QelUtil.h"
+#include "engine/core/QelUtil.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <string>
 #include <memory>
 
-#include "QelClock.h"
-#include "QelRandom.h"
+#include "platform/QelClock.h"
+#include "platform/QelRandom.h"
 
 int RandomRange(int lo, int hi) {
   int64_t span = int64_t(hi) - int64_t(lo) + 1;

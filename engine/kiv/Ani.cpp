@@ -1,11 +1,11 @@
-#include "Ani.h"
+#include "engine/kiv/Ani.h"
 
 #include <cstring>
 
-#include "Kiv.h"
-#include "QelLog.h"
-#include "RezMgr.h"
-#include "SoundMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/core/QelLog.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/sound/SoundMgr.h"
 
 namespace {
 

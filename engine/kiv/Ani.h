@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CRezItm;
 class CSound;

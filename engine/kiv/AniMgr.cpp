@@ -1,9 +1,9 @@
-#include "AniMgr.h"
+#include "engine/kiv/AniMgr.h"
 
-#include "Ani.h"
-#include "KivNameMap.h"
-#include "QelLog.h"
-#include "RezMgr.h"
+#include "engine/kiv/Ani.h"
+#include "engine/kiv/KivNameMap.h"
+#include "engine/core/QelLog.h"
+#include "engine/rez/RezMgr.h"
 
 CAniMgr::~CAniMgr() { Free(); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Ani.h"
+#include "engine/kiv/Ani.h"
 
 class CRezDir;
 class CRezItm;

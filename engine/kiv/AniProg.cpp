@@ -1,15 +1,15 @@
-#include "AniProg.h"
+#include "engine/kiv/AniProg.h"
 
 #include <cmath>
 
-#include "Ani.h"
-#include "AniMgr.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "KivRand.h"
-#include "KivStream.h"
-#include "SoundMgr.h"
-#include "Sprite.h"
+#include "engine/kiv/Ani.h"
+#include "engine/kiv/AniMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/KivRand.h"
+#include "engine/kiv/KivStream.h"
+#include "engine/sound/SoundMgr.h"
+#include "engine/kiv/Sprite.h"
 
 CAniProg::CAniProg(CKiv* pOwner, int nId, DWORD nFlags)
     : CKivObj(pOwner, nId), m_bReturnOnce(pOwner && (pOwner->m_nFlags & KIVFLAG_ANI_VALUES_ONCE) ? 1 : 0) {

@@ -2,7 +2,7 @@
 // and reports the commands' values.
 #pragma once
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CAni;
 struct CAniCmd;

@@ -1,10 +1,10 @@
-#include "Dynamic.h"
+#include "engine/kiv/Dynamic.h"
 
-#include "DynamicMgr.h"
-#include "Kiv.h"
-#include "KivStream.h"
-#include "LogicMgr.h"
-#include "MultiSprite.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/KivStream.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/MultiSprite.h"
 
 CDynamic::CDynamic(CKiv* pOwner, int nId, DWORD nFlags)
     : CVisual(pOwner, nId), m_pLogic(std::make_unique<CLogic>(pOwner, nId)), m_nSerial(++g_nKivNextSerial) {

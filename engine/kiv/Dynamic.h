@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "Logic.h"
-#include "Visual.h"
+#include "engine/kiv/Logic.h"
+#include "engine/kiv/Visual.h"
 
 class CDynamicMgr;
 class CKivStream;

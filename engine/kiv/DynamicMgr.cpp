@@ -1,14 +1,14 @@
-#include "DynamicMgr.h"
+#include "engine/kiv/DynamicMgr.h"
 
 #include <algorithm>
 
-#include "Dynamic.h"
-#include "Kiv.h"
-#include "LogicMgr.h"
-#include "Plane.h"
-#include "QelClock.h"
-#include "Sprite.h"
-#include "WorldMgr.h"
+#include "engine/kiv/Dynamic.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/Plane.h"
+#include "platform/QelClock.h"
+#include "engine/kiv/Sprite.h"
+#include "engine/kiv/WorldMgr.h"
 
 CDynamicMgr::~CDynamicMgr() {
   Clear();

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CDynamic;
 class CLogic;

@@ -1,10 +1,10 @@
-#include "FixedMgr.h"
+#include "engine/kiv/FixedMgr.h"
 
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "Tile.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/Tile.h"
 
 CTile* CFixedMgr::CreateTile(int x, int y, CImage* pImage, int nOrder) {
   if (!pImage) return nullptr;

@@ -3,7 +3,7 @@
 
 #include <list>
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CImage;
 class CImageSet;

@@ -1,14 +1,14 @@
-#include "Image.h"
+#include "engine/kiv/Image.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Kiv.h"
-#include "Page.h"
-#include "QelD3DMgr.h"
-#include "QelScreenMgr.h"
-#include "Visual.h"
-#include "WorldMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/Page.h"
+#include "render/QelD3DMgr.h"
+#include "render/QelScreenMgr.h"
+#include "engine/kiv/Visual.h"
+#include "engine/kiv/WorldMgr.h"
 
 void CImage::Free() {
   if (m_pTexture) m_pTexture->Release();

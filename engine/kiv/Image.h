@@ -2,7 +2,7 @@
 // routine that draws any visual onto a page.
 #pragma once
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CQelD3DTexture;
 class CRezItm;

@@ -1,12 +1,12 @@
-#include "ImageMgr.h"
+#include "engine/kiv/ImageMgr.h"
 
 #include <algorithm>
 
-#include "Image.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "KivNameMap.h"
-#include "RezMgr.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/KivNameMap.h"
+#include "engine/rez/RezMgr.h"
 
 CImageSet* CImageMgr::GetImageSet(const char* sName) const {
   if (!sName) return nullptr;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CImage;
 class CImageSet;

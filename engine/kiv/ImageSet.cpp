@@ -1,13 +1,13 @@
-#include "ImageSet.h"
+#include "engine/kiv/ImageSet.h"
 
 #include <cstring>
 
-#include "Image.h"
-#include "Kiv.h"
-#include "QelClock.h"
-#include "QelLog.h"
-#include "QelWindow.h"
-#include "RezMgr.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/Kiv.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelWindow.h"
+#include "engine/rez/RezMgr.h"
 
 void CImageSet::Free() {
   for (CImage*& p : m_Frames) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CImage;
 class CRezDir;

@@ -1,16 +1,16 @@
-#include "Kiv.h"
+#include "engine/kiv/Kiv.h"
 
-#include "AniMgr.h"
-#include "DynamicMgr.h"
-#include "FixedMgr.h"
-#include "ImageMgr.h"
-#include "LogicMgr.h"
-#include "Page.h"
-#include "QelD3DMgr.h"
-#include "QelScreenMgr.h"
-#include "QelWindowFrame.h"
-#include "SoundMgr.h"
-#include "WorldMgr.h"
+#include "engine/kiv/AniMgr.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/FixedMgr.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/Page.h"
+#include "render/QelD3DMgr.h"
+#include "render/QelScreenMgr.h"
+#include "platform/QelWindowFrame.h"
+#include "engine/sound/SoundMgr.h"
+#include "engine/kiv/WorldMgr.h"
 
 DWORD g_nKivElapsed = 0;
 DWORD g_nKivTime = 0;

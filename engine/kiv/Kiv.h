@@ -2,8 +2,8 @@
 // sounds and the world, the Direct3D manager, the display surface and the DirectSound manager.
 #pragma once
 
-#include "KivWindowMode.h"
-#include "QelTypes.h"
+#include "engine/kiv/KivWindowMode.h"
+#include "platform/QelTypes.h"
 
 class CPageMgr;
 class CDynamicMgr;

@@ -1,4 +1,4 @@
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 CKivObj::~CKivObj() {
   m_nId = -1;

@@ -2,7 +2,7 @@
 // engine object that made it.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CKiv;
 

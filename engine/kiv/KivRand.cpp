@@ -1,6 +1,6 @@
-#include "KivRand.h"
+#include "engine/kiv/KivRand.h"
 
-#include "QelClock.h"
+#include "platform/QelClock.h"
 
 namespace {
 DWORD s_nState = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 // Serialization phases.
 enum : int { KIVSER_PRESAVE = 3, KIVSER_SAVE = 4, KIVSER_LOAD = 7, KIVSER_POSTLOAD = 8 };

@@ -1,6 +1,6 @@
-#include "KivWindowMode.h"
+#include "engine/kiv/KivWindowMode.h"
 
-#include "QelWindowFrame.h"
+#include "platform/QelWindowFrame.h"
 
 void CKivWindowMode::Reset() { *this = CKivWindowMode(); }
 

@@ -2,7 +2,7 @@
 // screen can put it back.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CKivWindowMode {
  public:

@@ -1,10 +1,10 @@
-#include "Logic.h"
+#include "engine/kiv/Logic.h"
 
-#include "Dynamic.h"
-#include "DynamicMgr.h"
-#include "Kiv.h"
-#include "KivStream.h"
-#include "QelLog.h"
+#include "engine/kiv/Dynamic.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/KivStream.h"
+#include "engine/core/QelLog.h"
 
 void CLogic::Free() {
   m_pCallback = nullptr;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CDynamic;
 class CKivStream;

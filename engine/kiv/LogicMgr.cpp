@@ -1,4 +1,4 @@
-#include "LogicMgr.h"
+#include "engine/kiv/LogicMgr.h"
 
 void CLogicMgr::Free() {
   m_Names.clear();

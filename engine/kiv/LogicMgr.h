@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Logic.h"
+#include "engine/kiv/Logic.h"
 
 class CLogicMgr : public CKivObj {
  public:

@@ -1,9 +1,9 @@
-#include "MultiSprite.h"
+#include "engine/kiv/MultiSprite.h"
 
 #include <algorithm>
 
-#include "Kiv.h"
-#include "LogicMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/LogicMgr.h"
 
 void CMultiSprite::Free() {
   DeleteChildren();

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Sprite.h"
+#include "engine/kiv/Sprite.h"
 
 class CMultiSprite : public CSprite {
  public:

@@ -1,8 +1,8 @@
-#include "Page.h"
+#include "engine/kiv/Page.h"
 
-#include "Kiv.h"
-#include "QelD3DMgr.h"
-#include "QelScreenMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "render/QelD3DMgr.h"
+#include "render/QelScreenMgr.h"
 
 int CPage::Create(int nWidth, int nHeight, int nBitsPerPixel) {
   if (nWidth <= 0 || nHeight <= 0) return 0;

@@ -3,7 +3,7 @@
 // tiles are stamped into and that is drawn first in every frame.
 #pragma once
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CQelD3DTexture;
 class CRezItm;

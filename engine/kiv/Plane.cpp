@@ -1,19 +1,19 @@
-#include "Plane.h"
+#include "engine/kiv/Plane.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "DynamicMgr.h"
-#include "ImageSet.h"
-#include "Image.h"
-#include "ImageMgr.h"
-#include "Kiv.h"
-#include "LogicMgr.h"
-#include "Sprite.h"
-#include "QelLog.h"
-#include "WorldData.h"
-#include "WorldMgr.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/Sprite.h"
+#include "engine/core/QelLog.h"
+#include "engine/kiv/WorldData.h"
+#include "engine/kiv/WorldMgr.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "KivObj.h"
-#include "ThingMgr.h"
+#include "engine/kiv/KivObj.h"
+#include "engine/kiv/ThingMgr.h"
 
 class CImageSet;
 class CWorldData;

@@ -1,15 +1,15 @@
-#include "Sprite.h"
+#include "engine/kiv/Sprite.h"
 
 #include <climits>
 
-#include "Ani.h"
-#include "AniMgr.h"
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "KivStream.h"
-#include "SoundMgr.h"
+#include "engine/kiv/Ani.h"
+#include "engine/kiv/AniMgr.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/KivStream.h"
+#include "engine/sound/SoundMgr.h"
 
 void CSprite::Free() {
   m_nFrame = m_nUserValue = -1;

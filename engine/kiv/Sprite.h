@@ -2,8 +2,8 @@
 // ani player.
 #pragma once
 
-#include "AniProg.h"
-#include "Dynamic.h"
+#include "engine/kiv/AniProg.h"
+#include "engine/kiv/Dynamic.h"
 
 class CImage;
 class CImageSet;

@@ -1,17 +1,17 @@
-#include "SpriteNum.h"
+#include "engine/kiv/SpriteNum.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
-#include "DynamicMgr.h"
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "LogicMgr.h"
-#include "QelLog.h"
-#include "QelUtil.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelUtil.h"
 
 CSpriteNumCurrency g_SpriteNumCurrency;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "MultiSprite.h"
+#include "engine/kiv/MultiSprite.h"
 
 enum : DWORD {
   NUMFLAG_STARTED = 0x1,

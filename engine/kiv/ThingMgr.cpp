@@ -1,4 +1,4 @@
-#include "ThingMgr.h"
+#include "engine/kiv/ThingMgr.h"
 
 int CThingMgr::ShiftOf(int n) {
   int nShift = 0;

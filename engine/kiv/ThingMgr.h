@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "BaseList.h"
-#include "QelTypes.h"
+#include "engine/core/BaseList.h"
+#include "platform/QelTypes.h"
 
 // A thing in a grid: the list node and the world position that chose its cell.
 class CThing : public CVirtBaseListItem {

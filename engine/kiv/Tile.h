@@ -1,7 +1,7 @@
 // Fixed pictures: a tile shows one image and is stamped once into the background page.
 #pragma once
 
-#include "Visual.h"
+#include "engine/kiv/Visual.h"
 
 class CImage;
 

@@ -1,7 +1,7 @@
-#include "Trop.h"
+#include "engine/kiv/Trop.h"
 
-#include "QelLog.h"
-#include "WorldData.h"
+#include "engine/core/QelLog.h"
+#include "engine/kiv/WorldData.h"
 
 int CBaseTrop::KindAt(const CWorldData& data, size_t nOffset) {
   int nKind = 0;

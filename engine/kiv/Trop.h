@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CWorldData;
 

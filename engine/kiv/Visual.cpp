@@ -1,6 +1,6 @@
-#include "Visual.h"
+#include "engine/kiv/Visual.h"
 
-#include "Kiv.h"
+#include "engine/kiv/Kiv.h"
 
 int CVisual::Create(int x, int y) {
   m_nPosX = x;

@@ -2,7 +2,7 @@
 // translucency, scale, rotation and pivot, and the rectangle it was last drawn in.
 #pragma once
 
-#include "KivObj.h"
+#include "engine/kiv/KivObj.h"
 
 class CWorldMgr;
 

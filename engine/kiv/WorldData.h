@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CWorldData {
  public:

@@ -1,15 +1,15 @@
-#include "WorldMgr.h"
+#include "engine/kiv/WorldMgr.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 
-#include "Plane.h"
-#include "QelDiskName.h"
-#include "QelLog.h"
-#include "RezMgr.h"
-#include "Trop.h"
-#include "WorldData.h"
+#include "engine/kiv/Plane.h"
+#include "platform/QelDiskName.h"
+#include "engine/core/QelLog.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/kiv/Trop.h"
+#include "engine/kiv/WorldData.h"
 
 namespace {
 

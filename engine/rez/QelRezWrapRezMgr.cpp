@@ -1,12 +1,12 @@
-#include "QelRezWrapRezMgr.h"
+#include "engine/rez/QelRezWrapRezMgr.h"
 
 #include <climits>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "QelUtil.h"
-#include "RezMgr.h"
+#include "engine/core/QelUtil.h"
+#include "engine/rez/RezMgr.h"
 
 namespace {
 

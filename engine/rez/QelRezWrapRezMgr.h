@@ -6,7 +6,7 @@
 // reader allocates for the caller are new[] arrays, freed with delete[].
 #pragma once
 
-#include "QelRez.h"
+#include "engine/core/QelRez.h"
 
 class CRezMgr;
 

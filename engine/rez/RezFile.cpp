@@ -1,8 +1,8 @@
-#include "RezFile.h"
+#include "engine/rez/RezFile.h"
 
 #include <cstring>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 // ---------------------------------------------------------------------------------------------
 // CRezFile

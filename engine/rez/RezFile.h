@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "BaseList.h"
-#include "QelTypes.h"
+#include "engine/core/BaseList.h"
+#include "platform/QelTypes.h"
 
 class CRezFileDirectoryEmulation;
 

@@ -1,14 +1,14 @@
-#include "RezMgr.h"
+#include "engine/rez/RezMgr.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "QelDiskName.h"
-#include "QelFileInfo.h"
-#include "QelResource.h"
-#include "RezFile.h"
-#include "QelLog.h"
+#include "platform/QelDiskName.h"
+#include "platform/QelFileInfo.h"
+#include "platform/QelResource.h"
+#include "engine/rez/RezFile.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 

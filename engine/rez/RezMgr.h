@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "BaseList.h"
-#include "QelTypes.h"
+#include "engine/core/BaseList.h"
+#include "platform/QelTypes.h"
 
 class CBaseRezFile;
 class CRezDir;

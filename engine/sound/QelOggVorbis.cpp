@@ -1,4 +1,4 @@
-#include "QelOggVorbis.h"
+#include "engine/sound/QelOggVorbis.h"
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "QelLog.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 

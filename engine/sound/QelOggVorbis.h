@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "QelDirectSound.h"
-#include "QelTypes.h"
+#include "platform/QelDirectSound.h"
+#include "platform/QelTypes.h"
 
 // Results of DecodeOggVorbisToPcm.
 #define QEL_OGG_OK 0

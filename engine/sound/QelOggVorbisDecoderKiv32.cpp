@@ -1,9 +1,9 @@
-#include "QelOggVorbisDecoderKiv32.h"
+#include "engine/sound/QelOggVorbisDecoderKiv32.h"
 
 #include <memory>
 
-#include "QelOggVorbis.h"
-#include "RezMgr.h"
+#include "engine/sound/QelOggVorbis.h"
+#include "engine/rez/RezMgr.h"
 
 CQelOggVorbisDecoderKiv32::CQelOggVorbisDecoderKiv32() : CSoundDecoderBase(CRezMgr::StringToType("OGG"), ".OGG") {}
 

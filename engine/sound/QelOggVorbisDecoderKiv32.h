@@ -1,7 +1,7 @@
 // The Ogg Vorbis decoder the game registers with the sound manager for items of type "OGG".
 #pragma once
 
-#include "SoundMgr.h"
+#include "engine/sound/SoundMgr.h"
 
 class CQelOggVorbisDecoderKiv32 : public CSoundDecoderBase {
  public:

@@ -1,10 +1,10 @@
-#include "SoundMgr.h"
+#include "engine/sound/SoundMgr.h"
 
 #include <algorithm>
 
-#include "QelClock.h"
-#include "QelLog.h"
-#include "RezMgr.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelLog.h"
+#include "engine/rez/RezMgr.h"
 
 BOOL g_bKivSoundOn = TRUE;
 int g_nKivMasterVolume = 100;

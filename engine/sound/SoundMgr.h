@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "DirectSoundMgr.h"
-#include "QelTypes.h"
+#include "libs/DSndMgr/DirectSoundMgr.h"
+#include "platform/QelTypes.h"
 
 class CRezDir;
 class CRezItm;

@@ -1,4 +1,4 @@
-#include "GameClock.h"
+#include "game/shell/GameClock.h"
 
 DWORD g_nGameClock = 0;
 DWORD g_nFrameDelta = 0;

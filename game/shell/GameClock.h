@@ -3,7 +3,7 @@
 // 0 when a run starts or an area is entered.
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 extern DWORD g_nGameClock;
 extern DWORD g_nFrameDelta;

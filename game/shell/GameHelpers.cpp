@@ -1,4 +1,4 @@
-#include "GameHelpers.h"
+#include "game/shell/GameHelpers.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -9,21 +9,21 @@
 #include <cstring>
 #include <string>
 
-#include "GameClock.h"
-#include "GameServices.h"
-#include "ProgramEntry.h"
-#include "QelClipboard.h"
-#include "QelDiskName.h"
-#include "QelGuid.h"
-#include "QelInfo.h"
-#include "QelLog.h"
-#include "QelMessageBox.h"
-#include "QelPrivateProfile.h"
-#include "QelProgramFolder.h"
-#include "QelShell.h"
-#include "QelSpecialFolder.h"
-#include "QelUtil.h"
-#include "SpriteNum.h"
+#include "game/shell/GameClock.h"
+#include "game/shell/GameServices.h"
+#include "game/shell/ProgramEntry.h"
+#include "platform/QelClipboard.h"
+#include "platform/QelDiskName.h"
+#include "platform/QelGuid.h"
+#include "engine/core/QelInfo.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelMessageBox.h"
+#include "platform/QelPrivateProfile.h"
+#include "platform/QelProgramFolder.h"
+#include "platform/QelShell.h"
+#include "platform/QelSpecialFolder.h"
+#include "engine/core/QelUtil.h"
+#include "engine/kiv/SpriteNum.h"
 
 char g_sThousandsSeparator[64] = ",";
 char g_sCurrencySymbol[64] = "$";

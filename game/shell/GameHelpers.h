@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "QelLog.h"
-#include "QelTypes.h"
-#include "RegistryValues.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelTypes.h"
+#include "game/shell/RegistryValues.h"
 
 class CQelInfo;
 

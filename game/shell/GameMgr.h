@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "QelGameMgr.h"
-#include "QelTypes.h"
+#include "engine/core/QelGameMgr.h"
+#include "platform/QelTypes.h"
 
 class CKiv;
 class CQelD3DMgr;

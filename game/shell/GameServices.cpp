@@ -1,4 +1,4 @@
-#include "GameServices.h"
+#include "game/shell/GameServices.h"
 
 CKiv g_Kiv;
 CQelInfo g_Info;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "Kiv.h"
-#include "QelInfo.h"
-#include "QelText.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/core/QelInfo.h"
+#include "render/text/QelText.h"
 
 class CQelRez;
 

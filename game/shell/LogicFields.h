@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "Logic.h"
-#include "QelTypes.h"
+#include "engine/kiv/Logic.h"
+#include "platform/QelTypes.h"
 
 enum : int {
   LOGICFIELD_TIME1 = 0,

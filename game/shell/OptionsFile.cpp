@@ -1,11 +1,11 @@
-#include "OptionsFile.h"
+#include "game/shell/OptionsFile.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "QelLog.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 

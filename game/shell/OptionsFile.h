@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "QelPrivateProfile.h"
+#include "platform/QelPrivateProfile.h"
 
 class COptionsFile {
  public:

@@ -1,26 +1,26 @@
-#include "ProgramEntry.h"
+#include "game/shell/ProgramEntry.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "QelClock.h"
-#include "QelDialog.h"
-#include "QelDiskName.h"
-#include "QelGameApp.h"
-#include "QelGameWnd.h"
-#include "QelInfo.h"
-#include "QelInstanceLock.h"
-#include "QelKeys.h"
-#include "QelLog.h"
-#include "QelPrivateProfile.h"
-#include "QelProgramFolder.h"
-#include "QelResource.h"
-#include "QelSpecialFolder.h"
-#include "QelWindow.h"
-#include "RegistryValues.h"
-#include "StartupOptions.h"
+#include "platform/QelClock.h"
+#include "platform/QelDialog.h"
+#include "platform/QelDiskName.h"
+#include "engine/core/QelGameApp.h"
+#include "engine/core/QelGameWnd.h"
+#include "engine/core/QelInfo.h"
+#include "platform/QelInstanceLock.h"
+#include "platform/QelKeys.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelPrivateProfile.h"
+#include "platform/QelProgramFolder.h"
+#include "platform/QelResource.h"
+#include "platform/QelSpecialFolder.h"
+#include "platform/QelWindow.h"
+#include "game/shell/RegistryValues.h"
+#include "game/shell/StartupOptions.h"
 
 HINSTANCE g_hInstance = nullptr;
 std::string g_sProgramPath;

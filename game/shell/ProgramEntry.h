@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CQelGameApp;
 

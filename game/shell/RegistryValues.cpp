@@ -1,11 +1,11 @@
-#include "RegistryValues.h"
+#include "game/shell/RegistryValues.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "QelRegistry.h"
+#include "platform/QelRegistry.h"
 
 bool WriteRegistryString(const char* pValueName, const char* pKeyPath, const char* pText) {
   if (!pValueName || !pKeyPath || !pText) return false;

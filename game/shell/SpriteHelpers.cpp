@@ -1,18 +1,18 @@
-#include "SpriteHelpers.h"
+#include "game/shell/SpriteHelpers.h"
 
 #include <cstring>
 #include <vector>
 
-#include "DynamicMgr.h"
-#include "GameServices.h"
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "Logic.h"
-#include "Page.h"
-#include "QelD3DTexture.h"
-#include "QelText.h"
-#include "Sprite.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "game/shell/GameServices.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Logic.h"
+#include "engine/kiv/Page.h"
+#include "render/QelD3DTexture.h"
+#include "render/text/QelText.h"
+#include "engine/kiv/Sprite.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // Every blend is untinted (colour 0xFFFFFF).
 #pragma once
 
-#include "QelTypes.h"
-#include "TextStyle.h"
+#include "platform/QelTypes.h"
+#include "game/shell/TextStyle.h"
 
 class CImage;
 class CImageSet;

@@ -1,13 +1,13 @@
-#include "StartupOptions.h"
+#include "game/shell/StartupOptions.h"
 
 #include <cstddef>
 
-#include "OptionsFile.h"
-#include "ProgramEntry.h"
-#include "QelDialog.h"
-#include "QelLog.h"
-#include "QelShell.h"
-#include "QelWindow.h"
+#include "game/shell/OptionsFile.h"
+#include "game/shell/ProgramEntry.h"
+#include "platform/QelDialog.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelShell.h"
+#include "platform/QelWindow.h"
 
 std::string g_sStartupOptionsFile;
 SStartupOptions g_StartupOptions;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 // The dialog's copies of its keys.
 struct SStartupOptions {

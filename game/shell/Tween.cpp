@@ -1,11 +1,11 @@
-#include "Tween.h"
+#include "game/shell/Tween.h"
 
 #include <memory>
 
-#include "GameClock.h"
-#include "GameHelpers.h"
-#include "LogicFields.h"
-#include "Sprite.h"
+#include "game/shell/GameClock.h"
+#include "game/shell/GameHelpers.h"
+#include "game/shell/LogicFields.h"
+#include "engine/kiv/Sprite.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // Times are on the game clock (ms); transparency runs 0 (opaque) to 255 (invisible).
 #pragma once
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CSprite;
 

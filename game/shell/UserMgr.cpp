@@ -1,14 +1,14 @@
-#include "UserMgr.h"
+#include "game/shell/UserMgr.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
 
-#include "GameHelpers.h"
-#include "OptionsFile.h"
-#include "QelLog.h"
-#include "QelSystemInfo.h"
+#include "game/shell/GameHelpers.h"
+#include "game/shell/OptionsFile.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelSystemInfo.h"
 
 CUserProfile g_UserProfile;
 CUserMgr g_UserMgr;

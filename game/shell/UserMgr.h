@@ -2,7 +2,7 @@
 // played, a separate copy that is copied back into its slot (found by GUID) before saving.
 #pragma once
 
-#include "UserProfile.h"
+#include "game/shell/UserProfile.h"
 
 constexpr int kMaxUsers = 5;
 

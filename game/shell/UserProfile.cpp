@@ -1,14 +1,14 @@
-#include "UserProfile.h"
+#include "game/shell/UserProfile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "GameHelpers.h"
-#include "OptionsFile.h"
-#include "ProgramEntry.h"
-#include "QelLog.h"
+#include "game/shell/GameHelpers.h"
+#include "game/shell/OptionsFile.h"
+#include "game/shell/ProgramEntry.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 

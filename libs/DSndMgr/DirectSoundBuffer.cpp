@@ -1,9 +1,9 @@
-#include "DirectSoundBuffer.h"
+#include "libs/DSndMgr/DirectSoundBuffer.h"
 
 #include <algorithm>
 
-#include "DirectSoundMgr.h"
-#include "QelClock.h"
+#include "libs/DSndMgr/DirectSoundMgr.h"
+#include "platform/QelClock.h"
 
 CDirectSoundBufferBase::CDirectSoundBufferBase(CDirectSoundMgr* pMgr, std::unique_ptr<CQelDirectSoundBuffer> pBuffer)
     : m_pBuffer(std::move(pBuffer)), m_pMgr(pMgr) {}

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "QelDirectSound.h"
+#include "platform/QelDirectSound.h"
 
 class CDirectSoundMgr;
 class CDirectSoundBufferBase;

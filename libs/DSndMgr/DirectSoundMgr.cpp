@@ -1,14 +1,14 @@
-#include "DirectSoundMgr.h"
+#include "libs/DSndMgr/DirectSoundMgr.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "DirectSoundWave.h"
-#include "QelClock.h"
-#include "QelDebugOutput.h"
-#include "QelLog.h"
-#include "QelWaveConvert.h"
+#include "libs/DSndMgr/DirectSoundWave.h"
+#include "platform/QelClock.h"
+#include "platform/QelDebugOutput.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelWaveConvert.h"
 
 CDirectSoundErrorOutput g_DirectSoundErrorOutput;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "DirectSoundBuffer.h"
-#include "QelDirectSound.h"
+#include "libs/DSndMgr/DirectSoundBuffer.h"
+#include "platform/QelDirectSound.h"
 
 class CDirectSoundMgr {
  public:

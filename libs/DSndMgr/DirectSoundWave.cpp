@@ -1,4 +1,4 @@
-#include "DirectSoundWave.h"
+#include "libs/DSndMgr/DirectSoundWave.h"
 
 #include <cstring>
 

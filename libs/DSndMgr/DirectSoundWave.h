@@ -1,7 +1,7 @@
 // Reading RIFF WAVE data: the format and the samples, bounded by the size of the block.
 #pragma once
 
-#include "QelDirectSound.h"
+#include "platform/QelDirectSound.h"
 
 struct CWaveData {
   WAVEFORMATEX format = {};

@@ -1,4 +1,4 @@
-#include "QelText.h"
+#include "render/text/QelText.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,13 +8,13 @@
 #include <climits>
 #include <cstring>
 
-#include "QelD3DTexture.h"
-#include "QelDiskName.h"
-#include "QelInfo.h"
-#include "QelKitImage.h"
-#include "QelLog.h"
-#include "QelRez.h"
-#include "QelUtf.h"
+#include "render/QelD3DTexture.h"
+#include "platform/QelDiskName.h"
+#include "engine/core/QelInfo.h"
+#include "platform/QelKitImage.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelRez.h"
+#include "engine/core/QelUtf.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "QelLinkedList.h"
-#include "QelTextFace.h"
-#include "QelTypes.h"
+#include "engine/core/QelLinkedList.h"
+#include "render/text/QelTextFace.h"
+#include "platform/QelTypes.h"
 
 class CQelD3DTexture;
 class CQelInfo;

@@ -1,11 +1,11 @@
-#include "QelTextFace.h"
+#include "render/text/QelTextFace.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
 
-#include "QelLog.h"
+#include "engine/core/QelLog.h"
 
 FT_LibraryRec_* CQelTextFace::s_pLibrary = nullptr;
 int CQelTextFace::s_nOpenFaces = 0;

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "QelTypes.h"
+#include "platform/QelTypes.h"
 
 class CQelLog;
 struct FT_FaceRec_;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "QelClock.h"
-#include "QelGameApp.h"
-#include "QelGameMgr.h"
-#include "QelGameWnd.h"
-#include "QelMessageSource.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelGameApp.h"
+#include "engine/core/QelGameMgr.h"
+#include "engine/core/QelGameWnd.h"
+#include "platform/QelMessageSource.h"
 
 namespace testapp {
 

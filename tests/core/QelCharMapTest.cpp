@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "QelCharMap.h"
-#include "QelRez.h"
+#include "engine/core/QelCharMap.h"
+#include "engine/core/QelRez.h"
 
 namespace {
 

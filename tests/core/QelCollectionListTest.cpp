@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "QelCollectionList.h"
-#include "QelString.h"
+#include "engine/core/QelCollectionList.h"
+#include "engine/core/QelString.h"
 
 namespace {
 

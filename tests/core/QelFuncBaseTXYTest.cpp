@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QelFuncBaseTXY.h"
+#include "engine/core/QelFuncBaseTXY.h"
 
 namespace {
 

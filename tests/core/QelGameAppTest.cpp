@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "GameAppFixture.h"
-#include "QelAccelerator.h"
-#include "QelKeys.h"
+#include "tests/core/GameAppFixture.h"
+#include "platform/QelAccelerator.h"
+#include "platform/QelKeys.h"
 
 using testapp::RecMgr;
 using V = std::vector<std::string>;

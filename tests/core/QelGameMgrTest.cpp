@@ -1,8 +1,8 @@
 // Frame pacing on the fake clock: the manager needs no window for its tick.
 #include <gtest/gtest.h>
 
-#include "QelClock.h"
-#include "QelGameMgr.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelGameMgr.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "QelGameStateMgr.h"
+#include "engine/core/QelGameStateMgr.h"
 
 namespace {
 

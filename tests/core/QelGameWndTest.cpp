@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GameAppFixture.h"
-#include "QelKeys.h"
+#include "tests/core/GameAppFixture.h"
+#include "platform/QelKeys.h"
 
 using V = std::vector<std::string>;
 

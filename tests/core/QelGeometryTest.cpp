@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "QelGeometry.h"
+#include "engine/core/QelGeometry.h"
 
 TEST(Geometry, ToleranceIsTheSharedFloat) {
   float t = g_Geometry.GetTolerance();

@@ -10,15 +10,15 @@
 #include <random>
 #include <string>
 
-#include "QelInfo.h"
-#include "QelLocalizedText.h"
-#include "QelLog.h"
-#include "QelNamedVars.h"
-#include "QelProgramFolder.h"
-#include "QelResource.h"
-#include "QelRez.h"
-#include "QelString.h"
-#include "QelStringFormatter.h"
+#include "engine/core/QelInfo.h"
+#include "engine/core/QelLocalizedText.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelNamedVars.h"
+#include "platform/QelProgramFolder.h"
+#include "platform/QelResource.h"
+#include "engine/core/QelRez.h"
+#include "engine/core/QelString.h"
+#include "engine/core/QelStringFormatter.h"
 
 namespace {
 

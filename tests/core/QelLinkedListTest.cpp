@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "QelLinkedList.h"
+#include "engine/core/QelLinkedList.h"
 
 namespace {
 

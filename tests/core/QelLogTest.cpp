@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "QelLog.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "QelMover.h"
+#include "engine/core/QelMover.h"
 
 TEST(Mover, InitValues) {
   CQelMover m;

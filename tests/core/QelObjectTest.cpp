@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QelObject.h"
-#include "QelString.h"
+#include "engine/core/QelObject.h"
+#include "engine/core/QelString.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "QelRandom.h"
-#include "QelShuffleBag.h"
+#include "platform/QelRandom.h"
+#include "engine/core/QelShuffleBag.h"
 
 TEST(ShuffleBag, DrawsEveryValueOnceThenTheDefault) {
   QelSrand(42);

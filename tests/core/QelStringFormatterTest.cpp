@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "QelLocalizedText.h"
-#include "QelLog.h"
-#include "QelNamedVars.h"
-#include "QelString.h"
-#include "QelStringFormatter.h"
-#include "QelStringLocalizer.h"
+#include "engine/core/QelLocalizedText.h"
+#include "engine/core/QelLog.h"
+#include "engine/core/QelNamedVars.h"
+#include "engine/core/QelString.h"
+#include "engine/core/QelStringFormatter.h"
+#include "engine/core/QelStringLocalizer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "QelStrBuf.h"
-#include "QelString.h"
-#include "QelUtf.h"
+#include "engine/core/QelStrBuf.h"
+#include "engine/core/QelString.h"
+#include "engine/core/QelUtf.h"
 
 namespace {
 

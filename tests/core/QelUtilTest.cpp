@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "QelClock.h"
-#include "QelRandom.h"
-#include "QelUtil.h"
+#include "platform/QelClock.h"
+#include "platform/QelRandom.h"
+#include "engine/core/QelUtil.h"
 
 TEST(RandomRange, StaysInRangeAndHandlesDegenerateRanges) {
   QelSrand(7);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "QelGuiCtrl.h"
-#include "QelGuiCtrlMgr.h"
-#include "QelKeys.h"
-#include "QelMessageSource.h"
-#include "QelWindow.h"
+#include "gui/QelGuiCtrl.h"
+#include "gui/QelGuiCtrlMgr.h"
+#include "platform/QelKeys.h"
+#include "platform/QelMessageSource.h"
+#include "platform/QelWindow.h"
 
 // Command ids as Commands() gives them.
 using Cmds = std::vector<int>;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "GuiFixture.h"
+#include "tests/gui/GuiFixture.h"
 
 namespace {
 

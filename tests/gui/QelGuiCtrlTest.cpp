@@ -4,12 +4,12 @@
 
 #include <climits>
 
-#include "GuiFixture.h"
-#include "QelClock.h"
-#include "QelCursor.h"
-#include "QelGuiButtonCtrl.h"
-#include "QelGuiRadioCtrl.h"
-#include "QelGuiSliderCtrl.h"
+#include "tests/gui/GuiFixture.h"
+#include "platform/QelClock.h"
+#include "platform/QelCursor.h"
+#include "gui/QelGuiButtonCtrl.h"
+#include "gui/QelGuiRadioCtrl.h"
+#include "gui/QelGuiSliderCtrl.h"
 
 namespace {
 

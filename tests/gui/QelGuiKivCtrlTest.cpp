@@ -5,21 +5,21 @@
 
 #include <cstdlib>
 
-#include "../kiv/KivFixtures.h"
-#include "DynamicMgr.h"
-#include "GuiFixture.h"
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "LogicMgr.h"
-#include "QelClock.h"
-#include "QelD3DTexture.h"
-#include "QelGuiKivButtonCtrl.h"
-#include "QelGuiKivRadioCtrl.h"
-#include "QelGuiKivSliderCtrl.h"
-#include "RezMgr.h"
-#include "SoundMgr.h"
-#include "Sprite.h"
+#include "tests/kiv/KivFixtures.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "tests/gui/GuiFixture.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/LogicMgr.h"
+#include "platform/QelClock.h"
+#include "render/QelD3DTexture.h"
+#include "gui/QelGuiKivButtonCtrl.h"
+#include "gui/QelGuiKivRadioCtrl.h"
+#include "gui/QelGuiKivSliderCtrl.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/sound/SoundMgr.h"
+#include "engine/kiv/Sprite.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Ani.h"
-#include "AniMgr.h"
-#include "KivRand.h"
-#include "QelDirectSound.h"
-#include "RezMgr.h"
-#include "SoundMgr.h"
-#include "SoundTestData.h"
-#include "SpriteFixtures.h"
+#include "engine/kiv/Ani.h"
+#include "engine/kiv/AniMgr.h"
+#include "engine/kiv/KivRand.h"
+#include "platform/QelDirectSound.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/sound/SoundMgr.h"
+#include "tests/support/SoundTestData.h"
+#include "tests/kiv/SpriteFixtures.h"
 
 using namespace spritefix;
 

@@ -1,9 +1,9 @@
 // The dynamic-sprite manager: depth order and re-sorting, deletion after the walk, wait and
 // skip counters on the engine clock, lookups, creation during the walk, logic prototypes, the
 // fixed tiles and collisions.
-#include "FixedMgr.h"
-#include "Page.h"
-#include "SpriteFixtures.h"
+#include "engine/kiv/FixedMgr.h"
+#include "engine/kiv/Page.h"
+#include "tests/kiv/SpriteFixtures.h"
 
 using namespace spritefix;
 

@@ -1,14 +1,14 @@
 // CImage::Draw read back from the headless screen and from page 2: hotspot, clip, hidden,
 // translucency, page-2 stamping, blinking and the pivot.
-#include "KivFixtures.h"
+#include "tests/kiv/KivFixtures.h"
 
 #include <climits>
 #include <cmath>
 
-#include "Image.h"
-#include "ImageMgr.h"
-#include "Page.h"
-#include "Visual.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Page.h"
+#include "engine/kiv/Visual.h"
 
 using namespace kivfix;
 using testimg::Picture;

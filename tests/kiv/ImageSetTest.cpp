@@ -1,10 +1,10 @@
 // Image sets from archive directory trees: set names, frame numbers, load-later items, engine
 // flags, long names and out-of-range frames, deletion.
-#include "KivFixtures.h"
+#include "tests/kiv/KivFixtures.h"
 
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
 
 using namespace kivfix;
 using testimg::Bytes;

@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "ImageEncoders.h"
-#include "Kiv.h"
-#include "QelD3D9.h"
-#include "QelD3DMgr.h"
-#include "QelLog.h"
-#include "QelScreenMgr.h"
-#include "QelWindowFrame.h"
-#include "RezMgr.h"
-#include "SoundMgr.h"
+#include "tests/support/ImageEncoders.h"
+#include "engine/kiv/Kiv.h"
+#include "platform/QelD3D9.h"
+#include "render/QelD3DMgr.h"
+#include "engine/core/QelLog.h"
+#include "render/QelScreenMgr.h"
+#include "platform/QelWindowFrame.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/sound/SoundMgr.h"
 
 namespace kivfix {
 

@@ -1,10 +1,10 @@
 // Engine start and stop: the order of failures and their first error code, sound flags, shared
 // engine objects, window-mode switches and the load-progress hook.
-#include "KivFixtures.h"
+#include "tests/kiv/KivFixtures.h"
 
-#include "ImageMgr.h"
-#include "Page.h"
-#include "WorldMgr.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Page.h"
+#include "engine/kiv/WorldMgr.h"
 
 using namespace kivfix;
 

@@ -1,7 +1,7 @@
 // Pages: creation checks and error codes, loads into page 2, drawing page 2 to the screen.
-#include "KivFixtures.h"
+#include "tests/kiv/KivFixtures.h"
 
-#include "Page.h"
+#include "engine/kiv/Page.h"
 
 using namespace kivfix;
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "DynamicMgr.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "KivFixtures.h"
-#include "LogicMgr.h"
-#include "MultiSprite.h"
-#include "QelClock.h"
-#include "Sprite.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "tests/kiv/KivFixtures.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/MultiSprite.h"
+#include "platform/QelClock.h"
+#include "engine/kiv/Sprite.h"
 
 namespace spritefix {
 

@@ -2,8 +2,8 @@
 // 18-character cut, hiding, and the rebuild on the next frame.
 #include <climits>
 
-#include "SpriteFixtures.h"
-#include "SpriteNum.h"
+#include "tests/kiv/SpriteFixtures.h"
+#include "engine/kiv/SpriteNum.h"
 
 using namespace spritefix;
 

@@ -2,10 +2,10 @@
 // their children.
 #include <cstring>
 
-#include "Image.h"
-#include "KivStream.h"
-#include "Page.h"
-#include "SpriteFixtures.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/KivStream.h"
+#include "engine/kiv/Page.h"
+#include "tests/kiv/SpriteFixtures.h"
 
 using namespace spritefix;
 

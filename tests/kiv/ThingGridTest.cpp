@@ -1,7 +1,7 @@
 // Thing grids: cell geometry, insertion at the head of a cell, clearing.
 #include <gtest/gtest.h>
 
-#include "ThingMgr.h"
+#include "engine/kiv/ThingMgr.h"
 
 namespace {
 

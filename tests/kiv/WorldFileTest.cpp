@@ -4,12 +4,12 @@
 
 #include <functional>
 
-#include "KivFixtures.h"
-#include "Plane.h"
-#include "Trop.h"
-#include "WorldData.h"
-#include "WorldMgr.h"
-#include "WorldWriter.h"
+#include "tests/kiv/KivFixtures.h"
+#include "engine/kiv/Plane.h"
+#include "engine/kiv/Trop.h"
+#include "engine/kiv/WorldData.h"
+#include "engine/kiv/WorldMgr.h"
+#include "tests/support/WorldWriter.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // in the thing grid their logic prototype picks; resetting the plane empties the grids.
 #include <gtest/gtest.h>
 
-#include "AniMgr.h"
-#include "Page.h"
-#include "Plane.h"
-#include "SpriteFixtures.h"
-#include "WorldMgr.h"
-#include "WorldWriter.h"
+#include "engine/kiv/AniMgr.h"
+#include "engine/kiv/Page.h"
+#include "engine/kiv/Plane.h"
+#include "tests/kiv/SpriteFixtures.h"
+#include "engine/kiv/WorldMgr.h"
+#include "tests/support/WorldWriter.h"
 
 namespace {
 

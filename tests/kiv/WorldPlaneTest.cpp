@@ -2,10 +2,10 @@
 // to the screen.
 #include <gtest/gtest.h>
 
-#include "KivFixtures.h"
-#include "Plane.h"
-#include "WorldMgr.h"
-#include "WorldWriter.h"
+#include "tests/kiv/KivFixtures.h"
+#include "engine/kiv/Plane.h"
+#include "engine/kiv/WorldMgr.h"
+#include "tests/support/WorldWriter.h"
 
 namespace {
 

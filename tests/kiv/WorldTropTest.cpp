@@ -1,9 +1,9 @@
 // Trops: values by cell and the searches along the four directions.
 #include <gtest/gtest.h>
 
-#include "Trop.h"
-#include "WorldData.h"
-#include "WorldWriter.h"
+#include "engine/kiv/Trop.h"
+#include "engine/kiv/WorldData.h"
+#include "tests/support/WorldWriter.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "FakeHttpServer.h"
-#include "QelLog.h"
-#include "QelHTTPPost.h"
-#include "QelWinINet.h"
-#include "TempFolder.h"
+#include "tests/support/FakeHttpServer.h"
+#include "engine/core/QelLog.h"
+#include "online/QelHTTPPost.h"
+#include "platform/QelWinINet.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "ImageEncoders.h"
-#include "QelKitImage.h"
+#include "tests/support/ImageEncoders.h"
+#include "platform/QelKitImage.h"
 
 using testimg::Bytes;
 using testimg::Picture;

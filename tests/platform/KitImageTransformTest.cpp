@@ -1,7 +1,7 @@
 // Whole-picture transforms of the image kit.
 #include <gtest/gtest.h>
 
-#include "QelKitImage.h"
+#include "platform/QelKitImage.h"
 
 namespace {
 

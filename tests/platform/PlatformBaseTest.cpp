@@ -4,11 +4,11 @@
 #include <fstream>
 #include <string>
 
-#include "QelClock.h"
-#include "QelCriticalSection.h"
-#include "QelDiskName.h"
-#include "QelProgramFolder.h"
-#include "QelRandom.h"
+#include "platform/QelClock.h"
+#include "platform/QelCriticalSection.h"
+#include "platform/QelDiskName.h"
+#include "platform/QelProgramFolder.h"
+#include "platform/QelRandom.h"
 
 namespace {
 

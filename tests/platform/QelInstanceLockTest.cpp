@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QelInstanceLock.h"
-#include "TempFolder.h"
+#include "platform/QelInstanceLock.h"
+#include "tests/support/TempFolder.h"
 
 TEST(InstanceLock, ASecondLockFailsUntilTheFirstIsReleased) {
   TempFolder dir;

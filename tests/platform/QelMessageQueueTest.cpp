@@ -2,13 +2,13 @@
 
 #include <thread>
 
-#include "QelAccelerator.h"
-#include "QelCursor.h"
-#include "QelKeys.h"
-#include "QelMessageBox.h"
-#include "QelMessageSource.h"
-#include "QelWindow.h"
-#include "WindowFixture.h"
+#include "platform/QelAccelerator.h"
+#include "platform/QelCursor.h"
+#include "platform/QelKeys.h"
+#include "platform/QelMessageBox.h"
+#include "platform/QelMessageSource.h"
+#include "platform/QelWindow.h"
+#include "tests/platform/WindowFixture.h"
 
 using MessageQueue = WindowFixture;
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "QelPrivateProfile.h"
-#include "TempFolder.h"
+#include "platform/QelPrivateProfile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

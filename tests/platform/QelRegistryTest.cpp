@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "QelRegistry.h"
-#include "TempFolder.h"
+#include "platform/QelRegistry.h"
+#include "tests/support/TempFolder.h"
 
 TEST(Registry, ValuesRoundTripInTheConfigFolder) {
   ScopedUserFolders folders;

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "QelKeys.h"
-#include "QelWindow.h"
-#include "QelWindowImpl.h"
-#include "WindowFixture.h"
+#include "platform/QelKeys.h"
+#include "platform/QelWindow.h"
+#include "platform/QelWindowImpl.h"
+#include "tests/platform/WindowFixture.h"
 
 namespace {
 

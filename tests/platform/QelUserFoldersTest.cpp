@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "QelDiskName.h"
-#include "QelSpecialFolder.h"
-#include "TempFolder.h"
+#include "platform/QelDiskName.h"
+#include "platform/QelSpecialFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

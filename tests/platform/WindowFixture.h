@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "QelWindow.h"
+#include "platform/QelWindow.h"
 
 struct RecordedMsg {
   HWND hwnd;

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "QelD3D9.h"
-#include "QelD3DX.h"
-#include "QelWindowImpl.h"
-#include "RenderTestSupport.h"
+#include "platform/QelD3D9.h"
+#include "platform/QelD3DX.h"
+#include "platform/QelWindowImpl.h"
+#include "tests/support/RenderTestSupport.h"
 
 namespace {
 

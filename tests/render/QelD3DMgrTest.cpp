@@ -3,9 +3,9 @@
 #include <cmath>
 #include <regex>
 
-#include "QelD3DMgr.h"
-#include "RenderTestSupport.h"
-#include "RenderTestTextures.h"
+#include "render/QelD3DMgr.h"
+#include "tests/support/RenderTestSupport.h"
+#include "tests/support/RenderTestTextures.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "QelImageGray8.h"
-#include "QelImageRGBA32.h"
+#include "render/QelImageGray8.h"
+#include "render/QelImageRGBA32.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <strings.h>
 
-#include "ImageEncoders.h"
-#include "MemRez.h"
-#include "QelImageScript.h"
+#include "tests/support/ImageEncoders.h"
+#include "tests/support/MemRez.h"
+#include "render/QelImageScript.h"
 
 namespace {
 
@@ -292,9 +292,9 @@ TEST_F(ImageScript, NestedScripts) {
 
 }  // namespace
 
-#include "QelD3DLoadMgr.h"
-#include "QelD3DMgr.h"
-#include "QelText.h"
+#include "render/QelD3DLoadMgr.h"
+#include "render/QelD3DMgr.h"
+#include "render/text/QelText.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "QelClock.h"
-#include "QelScreenMgr.h"
-#include "RenderTestSupport.h"
-#include "RenderTestTextures.h"
+#include "platform/QelClock.h"
+#include "render/QelScreenMgr.h"
+#include "tests/support/RenderTestSupport.h"
+#include "tests/support/RenderTestTextures.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "ImageEncoders.h"
-#include "QelD3DLoadMgr.h"
-#include "QelD3DMgr.h"
-#include "QelLog.h"
-#include "RezMgr.h"
+#include "tests/support/ImageEncoders.h"
+#include "render/QelD3DLoadMgr.h"
+#include "render/QelD3DMgr.h"
+#include "engine/core/QelLog.h"
+#include "engine/rez/RezMgr.h"
 
 using testimg::Bytes;
 using testimg::Picture;

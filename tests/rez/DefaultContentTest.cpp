@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "QelInfo.h"
-#include "QelRezWrapRezMgr.h"
-#include "RezFixtures.h"
-#include "RezMgr.h"
+#include "engine/core/QelInfo.h"
+#include "engine/rez/QelRezWrapRezMgr.h"
+#include "tests/rez/RezFixtures.h"
+#include "engine/rez/RezMgr.h"
 
 using namespace rezfix;
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "QelInfo.h"
-#include "QelRezWrapRezMgr.h"
-#include "RezFixtures.h"
-#include "RezMgr.h"
+#include "engine/core/QelInfo.h"
+#include "engine/rez/QelRezWrapRezMgr.h"
+#include "tests/rez/RezFixtures.h"
+#include "engine/rez/RezMgr.h"
 
 using namespace rezfix;
 

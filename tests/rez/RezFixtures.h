@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RezMgr.h"
+#include "engine/rez/RezMgr.h"
 
 namespace rezfix {
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "QelLog.h"
-#include "QelResource.h"
-#include "RezFile.h"
-#include "RezFixtures.h"
-#include "RezMgr.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelResource.h"
+#include "engine/rez/RezFile.h"
+#include "tests/rez/RezFixtures.h"
+#include "engine/rez/RezMgr.h"
 
 using namespace rezfix;
 

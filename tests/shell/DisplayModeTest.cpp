@@ -2,16 +2,16 @@
 // image and mouse mapping, on a headless engine.
 #include <gtest/gtest.h>
 
-#include "../kiv/KivFixtures.h"
-#include "DisplayState.h"
-#include "GameMgr.h"
-#include "ImageMgr.h"
-#include "ProgramEntry.h"
-#include "QelGameState.h"
-#include "QelGameStateMgr.h"
-#include "QelD3DTexture.h"
-#include "QelScreenMgr.h"
-#include "RezMgr.h"
+#include "tests/kiv/KivFixtures.h"
+#include "game/shell/DisplayState.h"
+#include "game/shell/GameMgr.h"
+#include "engine/kiv/ImageMgr.h"
+#include "game/shell/ProgramEntry.h"
+#include "engine/core/QelGameState.h"
+#include "engine/core/QelGameStateMgr.h"
+#include "render/QelD3DTexture.h"
+#include "render/QelScreenMgr.h"
+#include "engine/rez/RezMgr.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "GameClock.h"
-#include "GameHelpers.h"
-#include "GameServices.h"
-#include "QelClipboard.h"
-#include "QelMessageBox.h"
-#include "QelPrivateProfile.h"
-#include "QelShell.h"
-#include "SpriteNum.h"
-#include "TempFolder.h"
+#include "game/shell/GameClock.h"
+#include "game/shell/GameHelpers.h"
+#include "game/shell/GameServices.h"
+#include "platform/QelClipboard.h"
+#include "platform/QelMessageBox.h"
+#include "platform/QelPrivateProfile.h"
+#include "platform/QelShell.h"
+#include "engine/kiv/SpriteNum.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

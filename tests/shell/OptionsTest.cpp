@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "GameMgr.h"
-#include "Kiv.h"
-#include "ProgramEntry.h"
-#include "QelDialog.h"
-#include "QelRegistry.h"
-#include "QelShell.h"
-#include "QelSystemInfo.h"
-#include "QelWindow.h"
-#include "SoundMgr.h"
-#include "StartupOptions.h"
-#include "TempFolder.h"
+#include "game/shell/GameMgr.h"
+#include "engine/kiv/Kiv.h"
+#include "game/shell/ProgramEntry.h"
+#include "platform/QelDialog.h"
+#include "platform/QelRegistry.h"
+#include "platform/QelShell.h"
+#include "platform/QelSystemInfo.h"
+#include "platform/QelWindow.h"
+#include "engine/sound/SoundMgr.h"
+#include "game/shell/StartupOptions.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "ProgramEntry.h"
-#include "QelClock.h"
-#include "QelGameApp.h"
-#include "QelInstanceLock.h"
-#include "QelResource.h"
-#include "QelWindow.h"
-#include "RegistryValues.h"
-#include "TempFolder.h"
+#include "game/shell/ProgramEntry.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelGameApp.h"
+#include "platform/QelInstanceLock.h"
+#include "platform/QelResource.h"
+#include "platform/QelWindow.h"
+#include "game/shell/RegistryValues.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -3,17 +3,17 @@
 
 #include <cstring>
 
-#include "../kiv/KivFixtures.h"
-#include "DynamicMgr.h"
-#include "GameServices.h"
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "LogicMgr.h"
-#include "QelD3DTexture.h"
-#include "QelText.h"
-#include "Sprite.h"
-#include "SpriteHelpers.h"
+#include "tests/kiv/KivFixtures.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "game/shell/GameServices.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/LogicMgr.h"
+#include "render/QelD3DTexture.h"
+#include "render/text/QelText.h"
+#include "engine/kiv/Sprite.h"
+#include "game/shell/SpriteHelpers.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <functional>
 #include <vector>
 
-#include "../kiv/KivFixtures.h"
-#include "DynamicMgr.h"
-#include "GameClock.h"
-#include "GameServices.h"
-#include "LogicMgr.h"
-#include "Sprite.h"
-#include "Tween.h"
+#include "tests/kiv/KivFixtures.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "game/shell/GameClock.h"
+#include "game/shell/GameServices.h"
+#include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/Sprite.h"
+#include "game/shell/Tween.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "GameServices.h"
-#include "OptionsFile.h"
-#include "ProgramEntry.h"
-#include "QelSystemInfo.h"
-#include "TempFolder.h"
-#include "UserMgr.h"
+#include "game/shell/GameServices.h"
+#include "game/shell/OptionsFile.h"
+#include "game/shell/ProgramEntry.h"
+#include "platform/QelSystemInfo.h"
+#include "tests/support/TempFolder.h"
+#include "game/shell/UserMgr.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "DirectSoundMgr.h"
-#include "DirectSoundWave.h"
-#include "QelClock.h"
-#include "SoundTestData.h"
+#include "libs/DSndMgr/DirectSoundMgr.h"
+#include "libs/DSndMgr/DirectSoundWave.h"
+#include "platform/QelClock.h"
+#include "tests/support/SoundTestData.h"
 
 using namespace soundtest;
 

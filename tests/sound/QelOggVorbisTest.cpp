@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "QelOggVorbis.h"
+#include "engine/sound/QelOggVorbis.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "QelClock.h"
-#include "QelOggVorbisDecoderKiv32.h"
-#include "RezMgr.h"
-#include "SoundMgr.h"
-#include "SoundTestData.h"
+#include "platform/QelClock.h"
+#include "engine/sound/QelOggVorbisDecoderKiv32.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/sound/SoundMgr.h"
+#include "tests/support/SoundTestData.h"
 
 namespace {
 

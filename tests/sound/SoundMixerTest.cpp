@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QelClock.h"
-#include "QelDirectSound.h"
+#include "platform/QelClock.h"
+#include "platform/QelDirectSound.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ImageEncoders.h"
+#include "tests/support/ImageEncoders.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include <string>
 #include <strings.h>
 
-#include "ImageEncoders.h"
-#include "QelRez.h"
+#include "tests/support/ImageEncoders.h"
+#include "engine/core/QelRez.h"
 
 namespace testimg {
 

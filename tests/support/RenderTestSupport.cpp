@@ -1,4 +1,4 @@
-#include "RenderTestSupport.h"
+#include "tests/support/RenderTestSupport.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "QelD3D9.h"
-#include "QelWindowImpl.h"
+#include "platform/QelD3D9.h"
+#include "platform/QelWindowImpl.h"
 
 CQelTestWindow::CQelTestWindow(int nWidth, int nHeight) {
   SDL_InitSubSystem(SDL_INIT_VIDEO);

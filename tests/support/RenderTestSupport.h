@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QelLog.h"
-#include "QelTypes.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelTypes.h"
 
 class IDirect3DDevice9;
 class IDirect3DTexture9;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "QelD3DMgr.h"
+#include "render/QelD3DMgr.h"
 
 // A managed texture whose pixel (x, y) is fn(x, y); null when creation fails.
 inline std::unique_ptr<CQelD3DTexture> MakeTexture(CQelD3DMgr& mgr, int w, int h, bool bHasAlpha,

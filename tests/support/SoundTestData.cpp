@@ -1,4 +1,4 @@
-#include "SoundTestData.h"
+#include "tests/support/SoundTestData.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "QelLog.h"
+#include "engine/core/QelLog.h"
 
 namespace soundtest {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "QelProgramFolder.h"
-#include "QelSpecialFolder.h"
+#include "platform/QelProgramFolder.h"
+#include "platform/QelSpecialFolder.h"
 
 class TempFolder {
  public:

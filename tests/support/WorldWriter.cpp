@@ -1,4 +1,4 @@
-#include "WorldWriter.h"
+#include "tests/support/WorldWriter.h"
 
 #include <zlib.h>
 

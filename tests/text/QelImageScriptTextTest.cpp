@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "ImageEncoders.h"
-#include "MemRez.h"
-#include "QelImageScript.h"
-#include "QelInfo.h"
-#include "TextFixture.h"
+#include "tests/support/ImageEncoders.h"
+#include "tests/support/MemRez.h"
+#include "render/QelImageScript.h"
+#include "engine/core/QelInfo.h"
+#include "tests/text/TextFixture.h"
 
 using namespace textfix;
 

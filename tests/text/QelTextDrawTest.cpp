@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "QelD3DMgr.h"
-#include "RenderTestTextures.h"
-#include "TextFixture.h"
+#include "render/QelD3DMgr.h"
+#include "tests/support/RenderTestTextures.h"
+#include "tests/text/TextFixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "QelInfo.h"
-#include "QelRezWrapRezMgr.h"
-#include "RezMgr.h"
-#include "TextFixture.h"
+#include "engine/core/QelInfo.h"
+#include "engine/rez/QelRezWrapRezMgr.h"
+#include "engine/rez/RezMgr.h"
+#include "tests/text/TextFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "TextFixture.h"
+#include "tests/text/TextFixture.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "QelKitImage.h"
-#include "QelRez.h"
-#include "QelText.h"
-#include "RenderTestSupport.h"
+#include "platform/QelKitImage.h"
+#include "engine/core/QelRez.h"
+#include "render/text/QelText.h"
+#include "tests/support/RenderTestSupport.h"
 
 namespace textfix {
 

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "Image.h"
-#include "ImageMgr.h"
-#include "ImageSet.h"
-#include "Kiv.h"
-#include "Page.h"
-#include "QelD3D9.h"
-#include "QelD3DMgr.h"
-#include "QelLog.h"
-#include "QelPngWriter.h"
-#include "QelProgramFolder.h"
-#include "QelScreenMgr.h"
-#include "QelWindowFrame.h"
-#include "RezMgr.h"
-#include "Visual.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/kiv/Page.h"
+#include "platform/QelD3D9.h"
+#include "render/QelD3DMgr.h"
+#include "engine/core/QelLog.h"
+#include "platform/QelPngWriter.h"
+#include "platform/QelProgramFolder.h"
+#include "render/QelScreenMgr.h"
+#include "platform/QelWindowFrame.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/kiv/Visual.h"
 
 namespace {
 

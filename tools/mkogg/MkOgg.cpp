@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "QelDiskName.h"
+#include "platform/QelDiskName.h"
 
 namespace {
 

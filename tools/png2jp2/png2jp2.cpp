@@ -5,7 +5,7 @@
 
 #include <openjpeg.h>
 
-#include "PngRead.h"
+#include "tools/common/PngRead.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-#include "PngRead.h"
+#include "tools/common/PngRead.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {

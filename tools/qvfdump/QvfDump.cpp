@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "QelInfo.h"
-#include "QelLog.h"
-#include "QelRezWrapRezMgr.h"
-#include "RezMgr.h"
+#include "engine/core/QelInfo.h"
+#include "engine/core/QelLog.h"
+#include "engine/rez/QelRezWrapRezMgr.h"
+#include "engine/rez/RezMgr.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "QelD3DMgr.h"
-#include "QelPngWriter.h"
-#include "QelScreenMgr.h"
-#include "RenderTestTextures.h"
+#include "render/QelD3DMgr.h"
+#include "platform/QelPngWriter.h"
+#include "render/QelScreenMgr.h"
+#include "tests/support/RenderTestTextures.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "QelDiskName.h"
-#include "RezMgr.h"
+#include "platform/QelDiskName.h"
+#include "engine/rez/RezMgr.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "QelClock.h"
-#include "QelOggVorbisDecoderKiv32.h"
-#include "QelProgramFolder.h"
-#include "RezMgr.h"
-#include "SoundMgr.h"
+#include "platform/QelClock.h"
+#include "engine/sound/QelOggVorbisDecoderKiv32.h"
+#include "platform/QelProgramFolder.h"
+#include "engine/rez/RezMgr.h"
+#include "engine/sound/SoundMgr.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SoundRecipe.h"
+#include "tools/sndsynth/SoundRecipe.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "SoundRecipe.h"
+#include "tools/sndsynth/SoundRecipe.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QelClock.h"
-#include "QelGameApp.h"
-#include "QelGameMgr.h"
-#include "QelGameState.h"
-#include "QelGameStateMgr.h"
-#include "QelGameWnd.h"
-#include "QelKeys.h"
-#include "QelLog.h"
+#include "platform/QelClock.h"
+#include "engine/core/QelGameApp.h"
+#include "engine/core/QelGameMgr.h"
+#include "engine/core/QelGameState.h"
+#include "engine/core/QelGameStateMgr.h"
+#include "engine/core/QelGameWnd.h"
+#include "platform/QelKeys.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 
