@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/QelKitDecoders.h"
+#include "platform/internal/QelKitDecoders.h"
 
 namespace {
 

@@ -1,0 +1,28 @@
+#include "tests/support/core/TestLog.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/TempFolder.h"
+
+CQelTestLog::CQelTestLog() : m_path(MakeTempFile("vendaro-render-log")) { m_log.Open(m_path.c_str(), true, true); }
+
+CQelTestLog::~CQelTestLog() {
+  m_log.Close();
+  std::remove(m_path.c_str());
+}
+
+std::string CQelTestLog::Text() const {
+  std::ifstream in(m_path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string CQelTestLog::TakeNew() {
+  std::string all = Text();
+  std::string fresh = m_nTaken < all.size() ? all.substr(m_nTaken) : std::string();
+  m_nTaken = all.size();
+  return fresh;
+}
