@@ -3,20 +3,24 @@
 #include <cstdlib>
 
 #include "platform/QelD3D9.h"
-#include "platform/QelWindow.h"
 
-CQelTestWindow::CQelTestWindow(int nWidth, int nHeight) {
+CQelTestWindow::CQelTestWindow(int nWidth, int nHeight, int x, int y) {
   // Registering again fails while another test window lives; the class is there either way.
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "QelTestWindow";
   RegisterClassA(&wc);
-  m_hWnd = CreateWindowExA(0, "QelTestWindow", "test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, nWidth,
-                           nHeight, nullptr, nullptr, nullptr, nullptr);
+  m_hWnd = CreateWindowExA(0, "QelTestWindow", "test", WS_OVERLAPPEDWINDOW, x, y, nWidth, nHeight, nullptr, nullptr,
+                           nullptr, nullptr);
 }
 
 CQelTestWindow::~CQelTestWindow() {
   if (m_hWnd) DestroyWindow(m_hWnd);
+}
+
+HWND SharedTestWindow() {
+  static CQelTestWindow* s_pWindow = new CQelTestWindow(1024, 768, 10, 20);
+  return s_pWindow->Get();
 }
 
 CQelTestImage ReadBackBuffer(IDirect3DDevice9* pDevice) {

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "platform/QelTypes.h"
+#include "platform/QelWindow.h"
 
 class IDirect3DDevice9;
 class IDirect3DTexture9;
 
+// A hidden window with the given client size, at (x, y).
 class CQelTestWindow {
  public:
-  CQelTestWindow(int nWidth, int nHeight);
+  CQelTestWindow(int nWidth, int nHeight, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT);
   ~CQelTestWindow();
   CQelTestWindow(const CQelTestWindow&) = delete;
   CQelTestWindow& operator=(const CQelTestWindow&) = delete;
@@ -22,6 +24,9 @@ class CQelTestWindow {
  private:
   HWND m_hWnd = nullptr;
 };
+
+// One 1024 x 768 window at (10, 20) for the whole program, never closed.
+HWND SharedTestWindow();
 
 // A read-back image of 32-bit A8R8G8B8 pixels.
 struct CQelTestImage {
