@@ -1,8 +1,6 @@
 #include "tests/support/core/SoundTestData.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/QelLog.h"
 #include "tests/support/TempFolder.h"
@@ -69,11 +67,6 @@ LogCapture::~LogCapture() {
   std::remove(m_path.c_str());
 }
 
-std::string LogCapture::Text() const {
-  std::ifstream in(m_path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string LogCapture::Text() const { return TempFolder::Read(m_path); }
 
 }  // namespace soundtest

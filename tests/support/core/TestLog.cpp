@@ -1,8 +1,6 @@
 #include "tests/support/core/TestLog.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/TempFolder.h"
 
@@ -13,12 +11,7 @@ CQelTestLog::~CQelTestLog() {
   std::remove(m_path.c_str());
 }
 
-std::string CQelTestLog::Text() const {
-  std::ifstream in(m_path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string CQelTestLog::Text() const { return TempFolder::Read(m_path); }
 
 std::string CQelTestLog::TakeNew() {
   std::string all = Text();
