@@ -108,7 +108,15 @@ Bytes EncodePng(const Picture& pic, PngKind kind, bool bInterlaced) {
         case PngKind::Rgb: std::memcpy(d, q, 3); break;
         case PngKind::Rgba: std::memcpy(d, q, 4); break;
         case PngKind::Grey: d[0] = q[0]; break;
-        case PngKind::Rgb16: for (int c = 0; c < 3; ++c) { d[c * 2] = q[c]; d[c * 2 + 1] = uint8_t(~q[c]); } break;
+        case PngKind::Rgb16:
+          for (int c = 0; c < 3; ++c) {
+            // q x 257 is exactly q at 8 bits; the offset keeps it nearest q while cutting off
+            // the low byte would give another value.
+            const int v = q[c] * 257 + (q[c] == 0 || q[c] == 128 || q[c] == 255 ? 0 : q[c] < 128 ? -127 : 127);
+            d[c * 2] = uint8_t(v >> 8);
+            d[c * 2 + 1] = uint8_t(v);
+          }
+          break;
         default: d[0] = index[size_t(y) * pic.nWidth + x]; break;
       }
     }
