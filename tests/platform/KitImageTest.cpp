@@ -1,7 +1,10 @@
 // The image kit's decoders on real files made by the libraries' encoders and by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "tests/support/ImageEncoders.h"
 #include "platform/QelKitImage.h"
@@ -79,6 +82,52 @@ TEST(KitImage, Jp2LosslessDecodesExactly) {
   ExpectPixels(Decode(testimg::EncodeJp2(rgb, 3), CXIMAGE_FORMAT_JP2), rgb, false, 0);
   ExpectPixels(Decode(testimg::EncodeJp2(rgba, 4), CXIMAGE_FORMAT_JP2), rgba, true, 0);
   ExpectPixels(Decode(testimg::EncodeJp2(rgb, 3, true), CXIMAGE_FORMAT_JP2), rgb, false, 0);
+}
+
+// YCbCr pictures (sYCC, e-sYCC, and a bare codestream whose chroma is subsampled) come out as the
+// RGB the standard's inverse matrix gives, the chroma spread over the pixels it covers.
+TEST(KitImage, Jp2LumaChromaBecomesRgb) {
+  const int nWidth = 7, nHeight = 5;
+  using testimg::Jp2Space;
+  struct Case {
+    Jp2Space space;
+    int nDx, nDy;
+    bool bCodestream;
+  } cases[] = {
+      {Jp2Space::Sycc, 1, 1, false}, {Jp2Space::Sycc, 2, 2, false}, {Jp2Space::Sycc, 2, 1, false},
+      {Jp2Space::Esycc, 1, 1, false}, {Jp2Space::Unspecified, 2, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.space)) + " " + std::to_string(c.nDx) + "x" + std::to_string(c.nDy));
+    std::vector<testimg::Jp2Plane> planes(3);
+    const int nCw = (nWidth + c.nDx - 1) / c.nDx, nCh = (nHeight + c.nDy - 1) / c.nDy;
+    for (int y = 0; y < nHeight; ++y)
+      for (int x = 0; x < nWidth; ++x) planes[0].Samples.push_back(x == 0 && y == 0 ? 0 : 40 + x * 23 + y * 7);
+    for (int k = 1; k < 3; ++k) {
+      planes[k].nDx = c.nDx;
+      planes[k].nDy = c.nDy;
+      for (int y = 0; y < nCh; ++y)
+        for (int x = 0; x < nCw; ++x)
+          planes[k].Samples.push_back(x == 0 && y == 0 ? 128 : 128 + (k == 1 ? 1 : -1) * (x * 19 - y * 13));
+    }
+    const Bytes jp2 = testimg::EncodeJp2Planes(nWidth, nHeight, planes, c.space, c.bCodestream);
+    Picture want{nWidth, nHeight, std::vector<uint8_t>(size_t(nWidth) * nHeight * 4, 255)};
+    for (int y = 0; y < nHeight; ++y)
+      for (int x = 0; x < nWidth; ++x) {
+        const size_t nChroma = size_t(y / c.nDy) * nCw + x / c.nDx;
+        const double fY = planes[0].Samples[size_t(y) * nWidth + x];
+        const double fCb = planes[1].Samples[nChroma] - 128, fCr = planes[2].Samples[nChroma] - 128;
+        const double rgb[3] = {fY + 1.402 * fCr, fY - 0.344136 * fCb - 0.714136 * fCr, fY + 1.772 * fCb};
+        for (int k = 0; k < 3; ++k) want.At(x, y)[k] = uint8_t(std::clamp(std::lround(rgb[k]), 0L, 255L));
+      }
+    ASSERT_EQ(want.At(0, 0)[0] + want.At(0, 0)[1] + want.At(0, 0)[2], 0) << "black stays black";
+    ExpectPixels(Decode(jp2, CXIMAGE_FORMAT_JP2), want, false, 1);
+  }
+  std::vector<testimg::Jp2Plane> five(5);
+  for (auto& p : five) p.Samples.assign(4, 9);
+  CQelKitImage img = Decode(testimg::EncodeJp2Planes(2, 2, five, Jp2Space::Unspecified), CXIMAGE_FORMAT_JP2);
+  EXPECT_FALSE(img.IsValid());
+  EXPECT_NE(std::string(img.GetLastError()).find("more than four components"), std::string::npos);
 }
 
 TEST(KitImage, TargaAndPcxDecodeExactly) {

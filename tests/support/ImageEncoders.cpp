@@ -1,5 +1,6 @@
 #include "tests/support/ImageEncoders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -188,7 +189,11 @@ OPJ_BOOL Jp2Seek(OPJ_OFF_T n, void* user) {
 
 }  // namespace
 
-Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
+Bytes EncodeJp2Planes(int nWidth, int nHeight, const std::vector<Jp2Plane>& planes, Jp2Space space,
+                      bool bCodestream) {
+  const OPJ_COLOR_SPACE nSpace = space == Jp2Space::Srgb                                 ? OPJ_CLRSPC_SRGB
+                                 : space == Jp2Space::Sycc || space == Jp2Space::Esycc ? OPJ_CLRSPC_SYCC
+                                                                                       : OPJ_CLRSPC_UNSPECIFIED;
   opj_cparameters_t params;
   opj_set_default_encoder_parameters(&params);
   params.tcp_numlayers = 1;
@@ -196,20 +201,24 @@ Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
   params.cp_disto_alloc = 1;
   params.irreversible = 0;
   params.numresolution = 1;
-  std::vector<opj_image_cmptparm_t> cp(nComps);
-  for (auto& c : cp) {
+  std::vector<opj_image_cmptparm_t> cp(planes.size());
+  for (size_t i = 0; i < planes.size(); ++i) {
+    opj_image_cmptparm_t& c = cp[i];
     std::memset(&c, 0, sizeof c);
-    c.dx = c.dy = 1;
-    c.w = pic.nWidth;
-    c.h = pic.nHeight;
+    c.dx = OPJ_UINT32(planes[i].nDx);
+    c.dy = OPJ_UINT32(planes[i].nDy);
+    c.w = OPJ_UINT32((nWidth + planes[i].nDx - 1) / planes[i].nDx);
+    c.h = OPJ_UINT32((nHeight + planes[i].nDy - 1) / planes[i].nDy);
     c.prec = 8;
+    if (planes[i].Samples.size() != size_t(c.w) * c.h) throw std::runtime_error("jp2 plane size");
   }
-  opj_image_t* image = opj_image_create(nComps, cp.data(), OPJ_CLRSPC_SRGB);
-  image->x1 = pic.nWidth;
-  image->y1 = pic.nHeight;
-  if (nComps == 4) image->comps[3].alpha = 1;
-  for (int i = 0; i < pic.nWidth * pic.nHeight; ++i)
-    for (int c = 0; c < nComps; ++c) image->comps[c].data[i] = pic.Rgba[size_t(i) * 4 + c];
+  opj_image_t* image = opj_image_create(OPJ_UINT32(planes.size()), cp.data(), nSpace);
+  image->x1 = OPJ_UINT32(nWidth);
+  image->y1 = OPJ_UINT32(nHeight);
+  for (size_t i = 0; i < planes.size(); ++i) {
+    image->comps[i].alpha = planes[i].bAlpha ? 1 : 0;
+    std::copy(planes[i].Samples.begin(), planes[i].Samples.end(), image->comps[i].data);
+  }
   opj_codec_t* codec = opj_create_compress(bCodestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
   opj_setup_encoder(codec, &params, image);
   Jp2Sink sink;
@@ -224,7 +233,24 @@ Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
   opj_destroy_codec(codec);
   opj_image_destroy(image);
   if (!ok) throw std::runtime_error("jp2 encode");
+  if (space == Jp2Space::Esycc) {
+    // The encoder writes no e-sYCC: the colour box's enumerated space (after the method,
+    // precedence and approximation bytes) becomes 24.
+    static const uint8_t kColr[] = {'c', 'o', 'l', 'r'};
+    auto it = std::search(sink.data.begin(), sink.data.end(), std::begin(kColr), std::end(kColr));
+    if (bCodestream || sink.data.end() - it < 11 || it[10] != 18) throw std::runtime_error("jp2 colour box");
+    it[10] = 24;
+  }
   return sink.data;
+}
+
+Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
+  std::vector<Jp2Plane> planes(nComps);
+  for (int c = 0; c < nComps; ++c) {
+    planes[c].bAlpha = c == 3;
+    for (int i = 0; i < pic.nWidth * pic.nHeight; ++i) planes[c].Samples.push_back(pic.Rgba[size_t(i) * 4 + c]);
+  }
+  return EncodeJp2Planes(pic.nWidth, pic.nHeight, planes, Jp2Space::Srgb, bCodestream);
 }
 
 namespace {

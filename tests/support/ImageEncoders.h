@@ -31,6 +31,18 @@ Bytes EncodePng(const Picture& pic, PngKind kind, bool bInterlaced = false);
 Bytes EncodeJpeg(const Picture& pic, int nQuality, bool bGrey = false);
 // nComps 3 (RGB) or 4 (RGBA); bCodestream writes a bare J2K codestream instead of a JP2 file.
 Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream = false);
+// One 8-bit component of a JPEG-2000 picture, every nDx-th column of every nDy-th row, rows first.
+struct Jp2Plane {
+  int nDx = 1;
+  int nDy = 1;
+  std::vector<int> Samples;
+  bool bAlpha = false;
+};
+// The colour space a JP2 file's colour box names (a bare codestream names none).
+enum class Jp2Space { Unspecified, Srgb, Sycc, Esycc };
+// Lossless: a decoder gets the samples back as given.
+Bytes EncodeJp2Planes(int nWidth, int nHeight, const std::vector<Jp2Plane>& planes, Jp2Space space,
+                      bool bCodestream = false);
 // Uncompressed true-colour Targa, 24 or 32 bits, stored bottom-up or top-down.
 Bytes EncodeTga(const Picture& pic, int nBits, bool bTopDown);
 // Run-length 32-bit Targa.
