@@ -232,19 +232,33 @@ Bytes FloatWave(const std::vector<float>& samples) {
   return Riff({Chunk("fmt ", fmt), Chunk("data", data)});
 }
 
-TEST_F(DirectSoundMgrTest, CompressedFormatsAreConvertedToSixteenBitPcm) {
-  CDirectSoundBuffer* p = CreateFromWav(FloatWave({0.5f, -0.25f, 0.0f, 1.0f}), kCaps, FALSE);
-  ASSERT_TRUE(p);
+// Loads a mono 8000 Hz WAVE that must become 16-bit PCM of nSamples samples; those samples
+// (none when it did not).
+std::vector<int16_t> ConvertedSamples(CDirectSoundMgr& mgr, const Bytes& wave, size_t nSamples) {
+  CDirectSoundBuffer* p = mgr.CreateBufferFromWav(wave.data(), DWORD(wave.size()), kCaps, FALSE);
+  if (!p) {
+    ADD_FAILURE() << "not converted";
+    return {};
+  }
   WAVEFORMATEX f;
   p->GetFormat(&f);
   EXPECT_EQ(f.wFormatTag, WAVE_FORMAT_PCM);
   EXPECT_EQ(f.wBitsPerSample, 16);
   EXPECT_EQ(f.nSamplesPerSec, 8000u);
-  EXPECT_EQ(p->GetSize(), 8u);
+  if (p->GetSize() != nSamples * 2) {
+    ADD_FAILURE() << "size " << p->GetSize();
+    return {};
+  }
   void* pData = nullptr;
   DWORD n = 0;
-  p->GetDSBuffer()->Lock(0, 8, &pData, &n, nullptr, nullptr, 0);
-  const int16_t* s = static_cast<const int16_t*>(pData);
+  p->GetDSBuffer()->Lock(0, p->GetSize(), &pData, &n, nullptr, nullptr, 0);
+  const int16_t* pSamples = static_cast<const int16_t*>(pData);
+  return std::vector<int16_t>(pSamples, pSamples + nSamples);
+}
+
+TEST_F(DirectSoundMgrTest, CompressedFormatsAreConvertedToSixteenBitPcm) {
+  const std::vector<int16_t> s = ConvertedSamples(m_mgr, FloatWave({0.5f, -0.25f, 0.0f, 1.0f}), 4);
+  ASSERT_EQ(s.size(), 4u);
   EXPECT_NEAR(s[0], 16384, 2);
   EXPECT_NEAR(s[1], -8192, 2);
   EXPECT_EQ(s[2], 0);
@@ -286,18 +300,8 @@ TEST_F(DirectSoundMgrTest, WidePcmIsConvertedLikeItsExtensibleForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pName);
-    CDirectSoundBuffer* p = CreateFromWav(Riff({Chunk("fmt ", c.fmt), Chunk("data", c.data)}), kCaps, FALSE);
-    ASSERT_TRUE(p);
-    WAVEFORMATEX f;
-    p->GetFormat(&f);
-    EXPECT_EQ(f.wFormatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(f.wBitsPerSample, 16);
-    EXPECT_EQ(f.nSamplesPerSec, 8000u);
-    ASSERT_EQ(p->GetSize(), 8u);
-    void* pData = nullptr;
-    DWORD n = 0;
-    p->GetDSBuffer()->Lock(0, 8, &pData, &n, nullptr, nullptr, 0);
-    const int16_t* s = static_cast<const int16_t*>(pData);
+    const std::vector<int16_t> s = ConvertedSamples(m_mgr, Riff({Chunk("fmt ", c.fmt), Chunk("data", c.data)}), 4);
+    ASSERT_EQ(s.size(), 4u);
     // The conversion passes through float and scales by 32767, so it may lose up to 2 steps.
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(s[i], top[i], 2) << i;
   }
