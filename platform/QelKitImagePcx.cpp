@@ -17,6 +17,8 @@ constexpr size_t kPaletteBytes = 769;  // the marker 12 and 256 RGB entries
 
 // Null for the layouts decoded here, else why the layout is refused.
 const char* LayoutRefusal(int nBits, int nPlanes) {
+  if ((nBits != 1 && nBits != 2 && nBits != 4 && nBits != 8) || nPlanes < 1 || nPlanes > 4)
+    return "corrupt PCX header (bits per pixel or plane count)";
   switch (nBits * 10 + nPlanes) {
     case 11: case 21: case 41: case 81:  // packed in one plane
     case 12: case 13: case 14:           // bit planes
@@ -28,8 +30,7 @@ const char* LayoutRefusal(int nBits, int nPlanes) {
     case 42: return "8-bit PCX of two 4-bit planes is not supported";
     case 43: return "12-bit PCX of three 4-bit planes is not supported";
     case 44: return "16-bit PCX of four 4-bit planes is not supported";
-    case 82: return "16-bit PCX of two 8-bit planes is not supported";
-    default: return "corrupt PCX header (bits per pixel or plane count)";
+    default: return "16-bit PCX of two 8-bit planes is not supported";
   }
 }
 

@@ -256,6 +256,7 @@ TEST(KitImage, TargaAndPcxRefusalsNameTheReason) {
       {patched(mapped, {{mapped.size() - 1, 0}}), CXIMAGE_FORMAT_TGA, "outside the colour map", true},
       {patched(pcx, {{3, 4}, {65, 3}}), CXIMAGE_FORMAT_PCX, "12-bit PCX", false},
       {patched(pcx, {{65, 2}}), CXIMAGE_FORMAT_PCX, "two 8-bit planes", false},
+      {patched(pcx, {{3, 1}, {65, 11}}), CXIMAGE_FORMAT_PCX, "plane count", true},  // found by fuzzing
       {patched(pcx, {{pcx.size() - 769, 0}}), CXIMAGE_FORMAT_PCX, "palette", false},
   };
   for (const Case& c : cases) {
