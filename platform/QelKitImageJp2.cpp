@@ -78,8 +78,8 @@ struct Jp2Objects {
 
 enum class Jp2Colour { Plain, Sycc, Esycc };
 
-// sYCC and e-sYCC are turned into RGB as OpenJPEG's own tools do it; a three-component picture
-// with subsampled chroma and no colour space of its own is taken as sYCC, as they take it.
+// sYCC and e-sYCC are turned into RGB as OpenJPEG's own tools do it; like them, a picture of
+// three components whose second is subsampled is taken as sYCC whatever its colour box says.
 Jp2Colour ColourOf(const opj_image_t& image) {
   if (image.numcomps < 3) return Jp2Colour::Plain;
   if (image.color_space == OPJ_CLRSPC_SYCC) return Jp2Colour::Sycc;
@@ -128,11 +128,11 @@ bool Convert(CQelKitImage& img, const opj_image_t& image) {
   const OPJ_UINT32 nWidth = First.w, nHeight = First.h;
   for (OPJ_UINT32 i = 0; i < nComps; ++i) {
     const opj_image_comp_t& c = image.comps[i];
-    if (c.prec < 1 || c.prec > 16) {
+    if (c.prec > 16) {
       img.SetError("JPEG-2000 samples of more than 16 bits are not supported");
       return false;
     }
-    if (!c.data || c.w == 0 || c.h == 0 || c.dx == 0 || c.dy == 0) {
+    if (!c.data || c.prec < 1 || c.w == 0 || c.h == 0 || c.dx == 0 || c.dy == 0) {
       img.SetError("corrupt JPEG-2000 data");
       return false;
     }
