@@ -383,7 +383,7 @@ class Checker:
             yield folder, dirs, sorted(files)
 
     def outside_row(self, name):
-        # A header named outright wins over a pattern (SDL_image.h is not SDL2's SDL_*.h).
+        # A header named outright wins over a pattern.
         for row in self.arch.outside:
             if name in row[3]:
                 return row
