@@ -31,12 +31,12 @@ class SoundError(Exception):
 
 # Loudness bands (LUFS-like, see sndcheck) per group, so no sound is much louder than its
 # neighbours. Music is levelled to MUSIC_LOUDNESS; effects and ambience are set by their recipes.
-BANDS = {"effects": (-26.0, -12.0), "ambient": (-34.0, -24.0), "music": (-19.5, -14.0)}
+BANDS = {"effects": (-24.0, -12.0), "ambient": (-32.0, -24.0), "music": (-17.0, -15.0)}
 PEAK_CEILING = -0.5  # dBFS: a peak above it counts as clipping
 SILENCE = -60.0
 SEAM_LIMIT = 6.0       # step or slope change across a loop's join against those near it
 SEAM_LEVEL_DB = 10.0   # level of the last quarter second against the first
-MUSIC_LOUDNESS, MUSIC_CEILING = -16.0, -1.0
+MUSIC_LOUDNESS, MUSIC_CEILING = -16.0, -1.5  # the ceiling leaves room for the encoding
 MUSIC_SECONDS = (60, 90)
 MUSIC_REVERB = ("0.55", "0.14")  # room and wet of the reverb added after rendering
 SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"

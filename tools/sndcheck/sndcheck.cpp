@@ -9,8 +9,8 @@
 //       item is measured as the game's decoder turns it into PCM.
 //   sndcheck loop IN.wav OUT.wav FROM FRAMES ROOM WET LOUDNESS CEILING
 //       reverberates a rendering that plays its loop twice (room 0 for none), keeps FRAMES
-//       frames from FROM (the second time round, so tails of the end carry into the start),
-//       and levels it to LOUDNESS, or lower so its peak stays under CEILING dBFS
+//       frames from FROM (a later time round, so tails of the end carry into the start),
+//       levels it to LOUDNESS and holds its peaks under CEILING dBFS with a gentle limiter
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +94,54 @@ int MeasureCommand(int argc, char** argv) {
   return 0;
 }
 
+// Holds a loop's peaks under the ceiling: the gain falls just before a peak (2 ms ahead) and
+// comes back over about 80 ms. It runs round the loop twice, so the join is treated like any
+// other moment.
+void Limit(Audio& audio, double fCeiling) {
+  size_t n = audio.Frames();
+  size_t nAhead = audio.rate / 500;
+  if (n < 4 * nAhead) return;
+  std::vector<double> need(n, 1.0);
+  for (const auto& ch : audio.channels) {
+    for (size_t i = 0; i < n; ++i) {
+      double a = std::fabs(ch[i]);
+      if (a > fCeiling) need[i] = std::min(need[i], fCeiling / a);
+    }
+  }
+  // Least need within the look-ahead on either side, then averaged over the look-ahead:
+  // never above what any sample near it needs.
+  std::vector<double> low(n, 1.0), gain(n, 1.0);
+  for (size_t i = 0; i < n; ++i) {
+    if (need[i] >= 1.0) continue;
+    for (size_t k = 0; k <= 2 * nAhead; ++k) {
+      size_t j = (i + n + k - nAhead) % n;
+      low[j] = std::min(low[j], need[i]);
+    }
+  }
+  double fSum = 0;
+  for (size_t k = 0; k < nAhead; ++k) fSum += low[(n - nAhead / 2 + k) % n];
+  for (size_t i = 0; i < n; ++i) {
+    gain[i] = fSum / nAhead;
+    fSum += low[(i + nAhead - nAhead / 2) % n] - low[(i + n - nAhead / 2) % n];
+  }
+  double fRelease = std::exp(-1.0 / (0.08 * audio.rate)), g = 1.0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < n; ++i) {
+      g = std::min(gain[i], 1.0 - (1.0 - g) * fRelease);
+      if (pass == 1) {
+        for (auto& ch : audio.channels) ch[i] = static_cast<float>(ch[i] * g);
+      }
+    }
+  }
+}
+
+void Scale(Audio& audio, double fGainDb) {
+  float fGain = static_cast<float>(std::pow(10.0, fGainDb / 20));
+  for (auto& ch : audio.channels) {
+    for (float& s : ch) s *= fGain;
+  }
+}
+
 int LoopCommand(int argc, char** argv) {
   if (argc != 10) return Fail("usage: sndcheck loop IN.wav OUT.wav FROM FRAMES ROOM WET LOUDNESS CEILING");
   char* end = nullptr;
@@ -112,16 +160,20 @@ int LoopCommand(int argc, char** argv) {
     ch.erase(ch.begin() + nFrom + nFrames, ch.end());
     ch.erase(ch.begin(), ch.begin() + nFrom);
   }
-  Measures m = Measure(audio, true);
-  if (m.loudness < -70) return Fail(std::string(argv[2]) + ": the rendering is silent");
-  double fGainDb = std::min(fTarget - m.loudness, fCeiling - m.peakDb);
-  double fGain = std::pow(10.0, fGainDb / 20);
-  for (auto& ch : audio.channels) {
-    for (float& s : ch) s = static_cast<float>(s * fGain);
+  // Level to the target, holding the peaks under the ceiling; a second round makes up for
+  // what the limiting took off.
+  double fTotalDb = 0;
+  for (int round = 0; round < 2; ++round) {
+    Measures m = Measure(audio, true);
+    if (m.loudness < -70) return Fail(std::string(argv[2]) + ": the rendering is silent");
+    double fGainDb = std::min(fTarget - m.loudness, 12.0);
+    Scale(audio, fGainDb);
+    fTotalDb += fGainDb;
+    Limit(audio, std::pow(10.0, fCeiling / 20));
   }
   std::vector<uint8_t> image = WaveImage(audio);
   if (!QelWriteFileAtomic(argv[3], image.data(), image.size())) return Fail(std::string("cannot write ") + argv[3]);
-  std::printf("gain=%.2f\n", fGainDb);
+  std::printf("gain=%.2f\n", fTotalDb);
   return 0;
 }
 
