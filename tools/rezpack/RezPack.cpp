@@ -84,7 +84,7 @@ class Packer {
     PutLe32(out_, 159, longestItem_ + 1);
     PutLe32(out_, 163, 0);
     out_[167] = 0;
-    if (!QelWriteFileAtomic(outPath, out_.data(), out_.size())) return Fail("can't write the archive");
+    if (!QelWriteFileAtomic(outPath, out_.data(), out_.size(), QelFileAccess::Shared)) return Fail("can't write the archive");
     return true;
   }
 
@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     static const BYTE kNothing = 0;
-    if (!QelWriteFileAtomic(argv[4], data ? data : &kNothing, itm->GetSize())) {
+    if (!QelWriteFileAtomic(argv[4], data ? data : &kNothing, itm->GetSize(), QelFileAccess::Shared)) {
       std::fprintf(stderr, "rezpack: can't write %s\n", argv[4]);
       return 1;
     }
