@@ -96,12 +96,7 @@ TEST(RezPack, LinksOutOfTheFolderAreSkippedWithAWarning) {
 }
 
 TEST(RezPack, ListRefusesADamagedArchiveAndEscapesControlCharacters) {
-  ArchiveBuilder good;
-  uint32_t data = good.Append("abc");
-  std::string itemBlock = ArchiveBuilder::ItemRecord("A", "TXT", data, 3);
-  uint32_t subPos = good.Append(itemBlock);
-  std::string rootBlock = ArchiveBuilder::DirRecord("SUB", subPos, itemBlock.size());
-  const std::string image = good.Finish(good.Append(rootBlock), rootBlock.size());
+  const std::string image = SmallArchive();
 
   // An archive built of one root block.
   auto withRoot = [](const std::string& block) {
