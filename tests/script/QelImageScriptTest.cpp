@@ -371,6 +371,7 @@ TEST(ImageScriptLoader, ScriptBecomesTexture) {
 
   // A script stopped for its cost gives no texture, and the log says why.
   const std::string sLog = (std::filesystem::temp_directory_path() / "vendaro-qvm-budget.log").string();
+  g_Log.Close();
   ASSERT_TRUE(g_Log.Open(sLog.c_str(), true, false));
   const std::string sSlow = "QVM 1.0\nstartsize 1 1\nresample 4000 4000 LANCZOS\n";
   EXPECT_EQ(d3d.GetLoadMgr()->LoadTexture(reinterpret_cast<const BYTE*>(sSlow.data()), DWORD(sSlow.size()), 4, 0,
