@@ -356,10 +356,25 @@ def corner(n):
 
 
 def play_page():
+    """The play screen's page under the area's floor: the mall's tiled floor between the bars'
+    bands, with the game's name in the middle, seen only before an area is drawn."""
     w, h = 1024, 768
-    return svg(w, h, '<rect width="%d" height="%d" fill="#F6EBD6"/><rect width="%d" height="36" '
-                     'fill="%s"/><rect y="740" width="%d" height="28" fill="%s"/>'
-               % (w, h, w, INK, w, INK))
+    floor = "#F6EBD6"
+    body = ['<defs><pattern id="tiles" patternUnits="userSpaceOnUse" width="64" height="64">'
+            '<rect width="64" height="64" fill="%s"/><rect width="32" height="32" fill="%s"/>'
+            '<rect x="32" y="32" width="32" height="32" fill="%s"/></pattern></defs>'
+            % (floor, light(PALETTE["sun"], 0.75), light(PALETTE["sun"], 0.75)),
+            '<rect width="%d" height="%d" fill="url(#tiles)"/>' % (w, h),
+            '<ellipse cx="512" cy="390" rx="300" ry="120" fill="#FFF" opacity="0.55"/>',
+            text(512, 376, "Vendaro!", 84, fill="coral", stroke="ink", stroke_width=10),
+            text(512, 450, "opening the mall...", 24, fill="slate"),
+            star(268, 330, 26, 11, "sun", stroke_width=3), star(756, 330, 26, 11, "pink",
+                                                               stroke_width=3)]
+    for y0, band in ((0, 36), (740, 28)):
+        body.append('<rect y="%d" width="%d" height="%d" fill="%s"/>' % (y0, w, band, INK))
+        body.append('<rect y="%d" width="%d" height="4" fill="#FFF" opacity="0.18"/>'
+                    % (y0 + 2, w))
+    return svg(w, h, "\n".join(body))
 
 
 def generate():
