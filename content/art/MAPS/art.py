@@ -310,15 +310,21 @@ def lower_zone(top, theme, seed):
     ground = top + min(height * 0.55, 120)
     big = height > 170
     if feature == "fountain" and big:
+        # A ring of inlaid tiles round the fountain.
+        out.append('<ellipse cx="512" cy="%g" rx="250" ry="70" fill="%s" stroke="%s" '
+                   'stroke-width="3"/><ellipse cx="512" cy="%g" rx="226" ry="58" fill="%s" '
+                   'stroke="%s" stroke-width="2" stroke-dasharray="14 8"/>'
+                   % (ground + 8, light(colour(wall), 0.6), INK, ground + 8, light(floor, 0.4),
+                      light(colour(accent), 0.0)))
         out.append(fountain(512, ground + 20, 220, accent))
-        xs = (140, 300, 724, 884)
+        xs = (100, 196, 828, 924)
     elif feature == "fountain":
         out.append(fountain(512, ground + 10, 150, accent))
         xs = (120, 300, 724, 904)
     elif feature == "parasols":
         xs = ()
-        for x in (170, 420, 640, 880):
-            out.append(parasol(x, ground, (accent, wall)[x % 2]))
+        for i, x in enumerate((170, 420, 640, 880)):
+            out.append(parasol(x, ground, (accent, wall)[i % 2]))
     else:
         xs = (110, 270, 430, 594, 754, 914)
     for i, x in enumerate(xs):
@@ -330,8 +336,10 @@ def lower_zone(top, theme, seed):
         else:
             out.append(planter(x, ground, 70, colour(wall),
                                bush=("leaf", "pink", "sun")[(i + seed) % 3]))
-        if i < len(xs) - 1 and feature != "parasols":
-            out.append(lamp((x + xs[i + 1]) / 2, ground - 6, accent))
+        between = (x + xs[i + 1]) / 2 if i < len(xs) - 1 else None
+        if between and feature != "parasols" and not (feature == "fountain" and
+                                                      abs(between - 512) < 200):
+            out.append(lamp(between, ground - 6, accent))
     return "\n".join(out)
 
 
