@@ -737,9 +737,7 @@ def ware_clock(x, y, h, c1, c2):
 
 def ware_plane(x, y, h, c1, c2):
     w = h * 1.2
-    return ('<path d="M%.1f,%.1f h%.1f" stroke="%s" stroke-width="%.1f"/>'
-            % (x, y, 0.1, INK, _sw(h))
-            + '<path d="M%.1f,%.1f v-%.1f" stroke="%s" stroke-width="%.1f"/>'
+    return ('<path d="M%.1f,%.1f v-%.1f" stroke="%s" stroke-width="%.1f"/>'
             % (x, y, h * 0.45, INK, _sw(h) * 1.3)
             + rounded(x - w / 2, y - h * 0.7, w, h * 0.22, h * 0.11, _w(c1), stroke_width=_sw(h))
             + '<path d="M%.1f,%.1f l%.1f,-%.1f h%.1f l-%.1f,%.1f z" fill="%s" stroke="%s" '
@@ -827,7 +825,6 @@ def back_stock(kind, level):
             p = lerp(a, b, t)
             out.append(ware(wares[n % len(wares)], p[0] - 4, p[1] - 78 - 1, 15))
             n += 1
-        la, lb = at(L, 8, -6), at(B, 6, -4)
         la, lb = lerp(L, B, 0.18), lerp(L, B, 0.82)
         out += _shelf(la, lb, 40, 7, fill)
         for t in (0.3, 0.7):

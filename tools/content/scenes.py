@@ -74,8 +74,12 @@ def play_area(root, area):
             folder = folders[n % len(folders)]
             level = 1 + (n + area) % 3
             walls = (1 + (n * 3 + area) % 8) if n % 2 == 0 else 9 + (n * 5 + area) % 32
+            sold_out = n % 6 == 5
             plots += shop_layers(folder, x, y, walls, 1 + (n * 7 + area) % 40, level,
-                                 1 + (level + n) % 3)
+                                 0 if sold_out else 1 + (level + n) % 3)
+            if sold_out:
+                sprites.append((y * 1024 + x + 1, ("GAME/IMAGES/EVENTS/RESTOCK/SIGN/FRAME1.PNG",
+                                                   x - 50, y)))
             sprites.append((y * 1024 + x - 76800,
                             at_layer("SHOPS/%s/SIGNS/FRAME%d.PNG" % (folder, level), "sign", x, y)))
             sprites.append((y * 1024 + x + 90144,

@@ -1,6 +1,6 @@
 """The mall's global image sets (GAME/IMAGES): the plots, the shared walls and floors and their
 swatches, the plot's marks and badges (hover, register, empty sign, padlock, rating, super
-shop, ads, flair), sparkles, the people's shadow and hover ring, the people's icons, the play
+shop, ads, flair, the sold-out tag), sparkles, the people's shadow and hover ring, the people's icons, the play
 screen's window buttons and the feature pages' level page and continue button. Drawn with the
 mall and people kits from the tables here."""
 import math
@@ -144,6 +144,16 @@ def ad_badge(label, base, icon):
     return svg(60, 48, "\n".join(body))
 
 
+def sold_out_sign():
+    """The tag a display shows when it sells out, hung beside the emptied display."""
+    body = ['<g transform="rotate(-8 50 24)">',
+            '<path d="M22,8 L50,1 L78,8" fill="none" stroke="%s" stroke-width="2.5"/>' % PALETTE["ink"],
+            plaque(6, 8, 88, 32, PALETTE["coral"], r=10),
+            text(50, 23, "SOLD OUT!", 15, fill="white", stroke="ink", stroke_width=3.5),
+            '</g>']
+    return svg(100, 48, "\n".join(body))
+
+
 def marks():
     out = [mk.layer_item(G + "SHOPS/HOVER", 0, "marker", mk.glow(mk.SILHOUETTE, "g0")),
            mk.layer_item(G + "SHOPS/HOVER", 1, "marker",
@@ -158,6 +168,7 @@ def marks():
     out.append(ArtItem(frame_path(G + "SHOPS/RATINGCHANGE", 1), arrow(True), 32, 32, None))
     out.append(ArtItem(frame_path(G + "SHOPS/RATINGCHANGE", 2), arrow(False), 32, 32, None))
     out.append(ArtItem(frame_path(G + "SHOPS/SUPER", 1), super_badge(), 64, 64, None))
+    out.append(ArtItem(frame_path(G + "EVENTS/RESTOCK/SIGN", 1), sold_out_sign(), 100, 48, None))
     for n, label, base, icon in AD_BADGES:
         out.append(ArtItem(frame_path(G + "SHOPS/ADS", n), ad_badge(label, base, icon), 60, 48,
                            None))
