@@ -17,7 +17,7 @@ function(vendaro_library name)
 endfunction()
 
 # All project libraries, for tests, tools, benchmarks and fuzz targets.
-set(VENDARO_ALL_LIBS vendaro_ui vendaro_sim vendaro_shell vendaro_online vendaro_gui vendaro_text
+set(VENDARO_ALL_LIBS vendaro_app vendaro_ui vendaro_sim vendaro_shell vendaro_online vendaro_gui vendaro_text
     vendaro_render vendaro_kiv vendaro_sound vendaro_dsnd vendaro_rez vendaro_core vendaro_platform)
 
 # vendaro_tool(<name> <sources>... [LIBS <extra targets>...])

@@ -126,12 +126,20 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT nAdapter, D3DDEVTYPE devType, D3DCAPS9* p
   return S_OK;
 }
 
+namespace {
+// Whether devices keep their presented frames from the start (tools that take screenshots of a
+// program they do not drive themselves set it before the program makes its device).
+bool g_bKeepPresentedByDefault = false;
+void (*g_pfnPresentObserver)() = nullptr;
+}  // namespace
+
 HRESULT IDirect3D9::CreateDevice(UINT nAdapter, D3DDEVTYPE devType, HWND hFocusWindow, DWORD,
                                  D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice9** ppDevice) {
   if (!ppDevice) return D3DERR_INVALIDCALL;
   *ppDevice = nullptr;
   if (!pParams || nAdapter >= GetAdapterCount() || devType != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
   auto* pDevice = new IDirect3DDevice9();
+  pDevice->m_bKeepPresented = g_bKeepPresentedByDefault;
   if (!pDevice->Create(pParams->hDeviceWindow ? pParams->hDeviceWindow : hFocusWindow, *pParams)) {
     pDevice->Release();
     return D3DERR_NOTAVAILABLE;
@@ -325,6 +333,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
   SDL_RenderPresent(m_pRenderer);
   m_bBoundKnown = false;
   ++m_nPresents;
+  if (g_pfnPresentObserver) g_pfnPresentObserver();
   return S_OK;
 }
 
@@ -731,6 +740,8 @@ void SetDesktopMode(UINT nWidth, UINT nHeight, UINT nRefreshRate) {
 void KeepPresentedFrames(IDirect3DDevice9* pDevice, bool bKeep) {
   CQelD3DTestAccess::KeepPresentedFrames(pDevice, bKeep);
 }
+void KeepPresentedFramesOfNewDevices(bool bKeep) { g_bKeepPresentedByDefault = bKeep; }
+void SetPresentObserver(void (*pfnObserver)()) { g_pfnPresentObserver = pfnObserver; }
 void InjectDeviceState(IDirect3DDevice9* pDevice, HRESULT hrState) {
   CQelD3DTestAccess::InjectDeviceState(pDevice, hrState);
 }

@@ -295,6 +295,11 @@ namespace QelD3DTest {
 // Whether Present keeps a copy of each presented frame for ReadLastPresented
 // (off by default).
 void KeepPresentedFrames(IDirect3DDevice9* pDevice, bool bKeep);
+// The same for every device made from now on.
+void KeepPresentedFramesOfNewDevices(bool bKeep);
+// Called after every successful Present of any device (null: none). A driven clock moves on it,
+// as a real one moves while frames are drawn.
+void SetPresentObserver(void (*pfnObserver)());
 // Makes TestCooperativeLevel report this result (S_OK, D3DERR_DEVICELOST or
 // D3DERR_DEVICENOTRESET) until the next successful Reset.
 void InjectDeviceState(IDirect3DDevice9* pDevice, HRESULT hrState);

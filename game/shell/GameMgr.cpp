@@ -27,9 +27,6 @@
 bool g_bConvertSoundsTo8Bit = false;
 bool g_bConvertSounds44to22 = false;
 bool g_bDisableFreqControl = false;
-DWORD g_nAppLifeTime = 0;
-DWORD g_nFrameCount = 0;
-DWORD g_nRedrawFrame = 0;
 
 namespace {
 
@@ -217,7 +214,6 @@ CDisplayState* AsDisplayState(CQelGameState* pState) { return dynamic_cast<CDisp
 
 }  // namespace
 
-CGameMgr::~CGameMgr() { FreeWidescreenFrameImage(); }
 
 void CGameMgr::SetDesktopSize(int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0) {
@@ -274,6 +270,8 @@ bool CGameMgr::LoadWidescreenFrameImage(const char* pName) {
     FreeWidescreenFrameImage();
     return true;
   }
+  // An empty name names no picture: the frame stays.
+  if (!*pName) return false;
   if (!m_pRezMgr || !m_pD3DMgr) {
     g_Log.Printf("LoadWidescreenFrameImage: no archive or renderer for \"%s\"\n", pName);
     return false;

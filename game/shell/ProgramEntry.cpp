@@ -256,6 +256,7 @@ int RunProgramEntry(HINSTANCE hInstance, const char* pCmdLine, CQelGameApp& app,
   if (!app.CreateFromArgs(hInstance, kGameTitle, kGameAppName, pCmdLine, kGameAppFlags, width, height))
     return 0;
   g_hMainWnd = app.GetWnd() ? app.GetWnd()->GetHandle() : nullptr;
+  if (hooks.pfnBeforeRun) hooks.pfnBeforeRun(app);
   int result = app.Run();
   app.Destroy();
   g_hMainWnd = nullptr;
