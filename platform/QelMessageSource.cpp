@@ -51,6 +51,10 @@ void CQelScriptedMessageSource::Collect(QelDeliverFn pfnDeliver, bool bQueueEmpt
     } else if (s.fn) {
       s.fn();
     }
+    // What was just delivered (or posted by the call) is waiting now: an idle step that follows
+    // waits until the pump has handled it.
+    MSG waiting;
+    if (bQueueEmpty && PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) bQueueEmpty = false;
   }
 }
 

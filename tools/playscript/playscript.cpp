@@ -1,7 +1,8 @@
 // playscript SCRIPT [--out DIR]: runs the game headless on a driven clock and plays the script's
 // input into it (see PlayScript.h for the commands). Each idle step of the game's message pump is
-// one frame of the game, paced to its frame period on the driven clock; every presented frame
-// also moves the clock on by a millisecond, as drawing takes time. Screenshots and the game's log
+// one frame of the game: every presented frame moves the driven clock on by the game's frame
+// period (16 ms), as drawing does at 60 frames a second, and a tick that draws nothing is paced
+// to the period. Screenshots and the game's log
 // (<script name>.log) go to DIR (default: the current folder); the game's data folder is the one
 // XDG_DATA_HOME and XDG_CONFIG_HOME name. Exits 0 when the script ran to its end, 1 when a check
 // failed (naming the script's line) or the game did not start, 2 for a bad command line or script.
@@ -34,12 +35,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The driven clock's start (a frame end of 0 would read as "no frame yet").
+// The driven clock's start (a frame end of 0 would read as "no frame yet"), and what a presented
+// frame takes on it.
 constexpr uint32_t kClockStart = 1000;
+constexpr uint32_t kFrameMs = 16;
 
 CQelFakeClock* s_pClock = nullptr;
 void OnPresent() {
-  if (s_pClock) s_pClock->Advance(1);
+  if (s_pClock) s_pClock->Advance(kFrameMs);
 }
 
 class CPlayDriver {
