@@ -242,7 +242,26 @@ bool IDirect3DDevice9::CreateBackBuffer(int nWidth, int nHeight) {
 }
 
 void IDirect3DDevice9::ApplyFullScreen(bool bFullScreen) {
-  if (m_pWindow) SDL_SetWindowFullscreen(m_pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!m_pWindow) return;
+  const bool bWasFullScreen = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (bFullScreen && !bWasFullScreen) {
+    // The window is put over its display first: where no window manager carries out the
+    // full-screen request (a bare X server), it would otherwise keep its old place and size.
+    SDL_GetWindowPosition(m_pWindow, &m_windowedPlace.x, &m_windowedPlace.y);
+    SDL_GetWindowSize(m_pWindow, &m_windowedPlace.w, &m_windowedPlace.h);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_pWindow), &bounds) == 0) {
+      SDL_SetWindowPosition(m_pWindow, bounds.x, bounds.y);
+      SDL_SetWindowSize(m_pWindow, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else if (!bFullScreen && bWasFullScreen) {
+    SDL_SetWindowFullscreen(m_pWindow, 0);
+    if (m_windowedPlace.w > 0 && m_windowedPlace.h > 0) {
+      SDL_SetWindowSize(m_pWindow, m_windowedPlace.w, m_windowedPlace.h);
+      SDL_SetWindowPosition(m_pWindow, m_windowedPlace.x, m_windowedPlace.y);
+    }
+  }
 }
 
 void IDirect3DDevice9::ResetStates() {

@@ -221,6 +221,10 @@ class IDirect3DDevice9 : public CQelD3DUnknown {
   int m_nBackWidth = 0;
   int m_nBackHeight = 0;
   bool m_bWindowed = true;
+  // Where the window was before it went full screen.
+  struct Place {
+    int x, y, w, h;
+  } m_windowedPlace{0, 0, 0, 0};
   HRESULT m_hrState = S_OK;
   bool m_bFailNextReset = false;
   bool m_bRendererWasReset = false;

@@ -11,6 +11,11 @@
 
 #include "engine/core/QelGameState.h"
 #include "engine/kiv/Kiv.h"
+#include "game/shell/BaseState.h"
+#include "game/shell/DialogBaseState.h"
+#include "game/shell/GameClock.h"
+#include "game/shell/LoadingState.h"
+#include "game/shell/LogoState.h"
 #include "game/app/GameWiring.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/GameServices.h"
@@ -23,6 +28,39 @@
 #include "platform/QelSpecialFolder.h"
 #include "platform/QelWindow.h"
 #include "tests/support/TempFolder.h"
+
+// A screen (put in the title's place) that leaves input to the manager and notes what reaches
+// it: it takes command 777, and keeps the last command offered with its lParam and the clock.
+struct SProbe {
+  int nTaken = 0;
+  int nPreRedraws = 0;
+  int nRedraws = 0;
+  int nLastCommand = 0;
+  LPARAM nLastParam = 0;
+  DWORD nLastClock = 0;
+};
+inline SProbe g_Probe;
+
+class CProbeState : public CBaseState {
+ public:
+  bool OnCommand(int, int nId, LPARAM lParam) override {
+    g_Probe.nLastCommand = nId;
+    g_Probe.nLastParam = lParam;
+    g_Probe.nLastClock = g_nGameClock;
+    return nId == 777 && ++g_Probe.nTaken;
+  }
+  bool PreRedraw() override { return ++g_Probe.nPreRedraws; }
+  bool Redraw(int) override { return ++g_Probe.nRedraws; }
+};
+
+template <class T>
+CBaseState* MakeTestState() {
+  return new T;
+}
+inline const SStateCreator kProbeTable[] = {{STATE_LOGO, MakeTestState<CLogoState>},
+                                            {STATE_LOADING, MakeTestState<CLoadingState>},
+                                            {STATE_TITLE, MakeTestState<CProbeState>},
+                                            {STATE_DIALOGS_GENERIC, MakeTestState<CDialogGenericState>}};
 
 class GameFixture : public ::testing::Test {
  protected:

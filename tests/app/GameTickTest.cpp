@@ -86,29 +86,6 @@ TEST_F(GameTick, HoldingAltPausesTheGameAndItResumesAfterTheCountdown) {
   ASSERT_EQ(RunGame(), 1);
 }
 
-// A screen that takes one command and counts the calls the manager makes of it.
-struct SProbe {
-  int nTaken = 0;
-  int nPreRedraws = 0;
-  int nRedraws = 0;
-};
-SProbe g_Probe;
-
-class CProbeState : public CBaseState {
- public:
-  bool OnCommand(int, int nId, LPARAM) override { return nId == 777 && ++g_Probe.nTaken; }
-  bool PreRedraw() override { return ++g_Probe.nPreRedraws; }
-  bool Redraw(int) override { return ++g_Probe.nRedraws; }
-};
-
-CBaseState* MakeProbe() { return new CProbeState; }
-CBaseState* MakeLogo() { return new CLogoState; }
-CBaseState* MakeLoading() { return new CLoadingState; }
-CBaseState* MakeGeneric() { return new CDialogGenericState; }
-
-const SStateCreator kProbeTable[] = {
-    {STATE_LOGO, MakeLogo}, {STATE_LOADING, MakeLoading}, {STATE_TITLE, MakeProbe}, {STATE_DIALOGS_GENERIC, MakeGeneric}};
-
 void PostCommand(int nId, LPARAM lParam = 0) { PostMessageA(g_hMainWnd, WM_COMMAND, WPARAM(nId), lParam); }
 
 TEST_F(GameTick, CommandsGoToTheStateFirstThenToTheGameTable) {
