@@ -163,3 +163,26 @@ TEST_F(GameTick, QuitClosesAtOnceOutsideThePlayScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameTick, AcceleratorKeysBecomeTheirCommands) {
+  Options();
+  Frames(3);
+  Input(WM_KEYDOWN, VK_CONTROL, 1);
+  Input(WM_KEYDOWN, 'D', 1);
+  Frames(1);
+  Input(WM_KEYUP, 'D', LPARAM(0xC0000001u));
+  Input(WM_KEYUP, VK_CONTROL, LPARAM(0xC0000001u));
+  Frames(2);
+  Then([this] {
+    // Ctrl+D: the time statistics, in a message dialog over the logo.
+    EXPECT_EQ(CurrentStateId(), STATE_DIALOGS_GENERIC);
+    EXPECT_EQ(std::string(g_DialogParams.TextItems[0].sText).rfind("App Life Time = ", 0), 0u)
+        << g_DialogParams.TextItems[0].sText;
+  });
+  CloseGame();
+  ASSERT_EQ(RunGame(), 1);
+}
+
+}  // namespace
