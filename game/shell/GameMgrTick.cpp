@@ -47,6 +47,13 @@ bool TakePostedText(LPARAM nToken, std::string* pText) {
 }
 
 CQelGameState* Current() { return g_StateMgr.GetCurrentState(); }
+
+// The current state's hook of the same name with the input's arguments; false without a state.
+template <class... A, class... B>
+bool ToState(bool (CQelGameState::*pfnHook)(A...), B... args) {
+  CQelGameState* p = Current();
+  return p && (p->*pfnHook)(args...);
+}
 CBaseState* CurrentBase() { return dynamic_cast<CBaseState*>(Current()); }
 
 bool NotPartOfTheGame(int nId, const char* pWhat) {
@@ -138,49 +145,22 @@ bool CGameMgr::OnPaint() {
 
 HMENU CGameMgr::GetMenu() const { return m_pWnd ? ::GetMenu(m_pWnd->GetHandle()) : nullptr; }
 
-bool CGameMgr::OnMouseMove(WPARAM nKeyFlags, int x, int y) {
-  CQelGameState* p = Current();
-  return p && p->OnMouseMove(nKeyFlags, x, y);
+bool CGameMgr::OnMouseMove(WPARAM k, int x, int y) { return ToState(&CQelGameState::OnMouseMove, k, x, y); }
+bool CGameMgr::OnLButtonDown(WPARAM k, int x, int y) { return ToState(&CQelGameState::OnLButtonDown, k, x, y); }
+bool CGameMgr::OnRButtonDown(WPARAM k, int x, int y) { return ToState(&CQelGameState::OnRButtonDown, k, x, y); }
+bool CGameMgr::OnLButtonUp(WPARAM k, int x, int y) { return ToState(&CQelGameState::OnLButtonUp, k, x, y); }
+bool CGameMgr::OnRButtonUp(WPARAM k, int x, int y) { return ToState(&CQelGameState::OnRButtonUp, k, x, y); }
+bool CGameMgr::OnChar(WPARAM w, LPARAM l) { return ToState(&CQelGameState::OnChar, w, l); }
+bool CGameMgr::OnImeChar(WPARAM w, LPARAM l) { return ToState(&CQelGameState::OnImeChar, w, l); }
+bool CGameMgr::OnUniChar(WPARAM w, LPARAM l) { return ToState(&CQelGameState::OnUniChar, w, l); }
+bool CGameMgr::OnImeComposition(HWND h, WPARAM w, LPARAM l) {
+  return ToState(&CQelGameState::OnImeComposition, h, w, l);
 }
-bool CGameMgr::OnLButtonDown(WPARAM nKeyFlags, int x, int y) {
-  CQelGameState* p = Current();
-  return p && p->OnLButtonDown(nKeyFlags, x, y);
+bool CGameMgr::OnImeStartComposition(HWND h, WPARAM w, LPARAM l) {
+  return ToState(&CQelGameState::OnImeStartComposition, h, w, l);
 }
-bool CGameMgr::OnRButtonDown(WPARAM nKeyFlags, int x, int y) {
-  CQelGameState* p = Current();
-  return p && p->OnRButtonDown(nKeyFlags, x, y);
-}
-bool CGameMgr::OnLButtonUp(WPARAM nKeyFlags, int x, int y) {
-  CQelGameState* p = Current();
-  return p && p->OnLButtonUp(nKeyFlags, x, y);
-}
-bool CGameMgr::OnRButtonUp(WPARAM nKeyFlags, int x, int y) {
-  CQelGameState* p = Current();
-  return p && p->OnRButtonUp(nKeyFlags, x, y);
-}
-bool CGameMgr::OnChar(WPARAM wParam, LPARAM lParam) {
-  CQelGameState* p = Current();
-  return p && p->OnChar(wParam, lParam);
-}
-bool CGameMgr::OnImeChar(WPARAM wParam, LPARAM lParam) {
-  CQelGameState* p = Current();
-  return p && p->OnImeChar(wParam, lParam);
-}
-bool CGameMgr::OnUniChar(WPARAM wParam, LPARAM lParam) {
-  CQelGameState* p = Current();
-  return p && p->OnUniChar(wParam, lParam);
-}
-bool CGameMgr::OnImeComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) {
-  CQelGameState* p = Current();
-  return p && p->OnImeComposition(hWnd, wParam, lParam);
-}
-bool CGameMgr::OnImeStartComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) {
-  CQelGameState* p = Current();
-  return p && p->OnImeStartComposition(hWnd, wParam, lParam);
-}
-bool CGameMgr::OnImeEndComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) {
-  CQelGameState* p = Current();
-  return p && p->OnImeEndComposition(hWnd, wParam, lParam);
+bool CGameMgr::OnImeEndComposition(HWND h, WPARAM w, LPARAM l) {
+  return ToState(&CQelGameState::OnImeEndComposition, h, w, l);
 }
 
 bool CGameMgr::OnKeyDown(WPARAM wParam, LPARAM lParam) {

@@ -224,6 +224,37 @@ void BeginHintFade(CLogic* pLogic, DWORD nLength, int nState) {
   pLogic->m_nState = nState;
 }
 
+// A fade over the window of times 1 and 2 (from the first frame for the default length when the
+// creator left either at 0); true on the frame it reaches the window's end.
+bool FadeOverWindow(CSprite* p, CLogic* pLogic, DWORD nDefaultMs, bool bHideFirst, int nFrom, int nTo) {
+  switch (pLogic->m_nState) {
+    case 0:
+      if (bHideFirst) Hide(p);
+      NoCollide(p);
+      pLogic->m_nState = 5;
+      DefaultWindow(pLogic, nDefaultMs);
+      return false;
+    case 5:
+      if (Now() >= Time(pLogic, LOGICFIELD_TIME1)) pLogic->m_nState = 15;
+      return false;
+    case 15: {
+      const DWORD t2 = Time(pLogic, LOGICFIELD_TIME2);
+      Translucent(p, Interp(Time(pLogic, LOGICFIELD_TIME1), t2, nFrom, nTo));
+      return Now() >= t2;
+    }
+    default:
+      return false;
+  }
+}
+
+// A new hint: hidden at first, gone at the latest after its life, fading in from now.
+void StartHint(CSprite* p, CLogic* pLogic, DWORD nLifeMs, DWORD nFadeMs) {
+  Hide(p);
+  NoCollide(p);
+  SetTime(pLogic, LOGICFIELD_TIME1, Now() + nLifeMs);
+  BeginHintFade(pLogic, nFadeMs, 20001);
+}
+
 // The blinking attention logics: hidden and shown phases of the lengths in times 1 and 2,
 // counted in game frame deltas in time 3.
 void FlashPhases(CSprite* p, CLogic* pLogic) {
@@ -243,6 +274,23 @@ void FlashPhases(CSprite* p, CLogic* pLogic) {
       nTimer = 0;
     }
   }
+}
+
+// A blink of the hidden and shown lengths, starting hidden or shown.
+int Flash(CDynamic* pDynamic, int nHiddenMs, int nShownMs, bool bStartHidden) {
+  CSprite* p = SpriteOf(pDynamic);
+  if (!p || !p->m_pLogic) return 1;
+  CLogic* pLogic = p->m_pLogic.get();
+  if (pLogic->m_nState == 0) {
+    if (bStartHidden) Hide(p);
+    NoCollide(p);
+    LogicInt(pLogic, LOGICFIELD_TIME1) = nHiddenMs;
+    LogicInt(pLogic, LOGICFIELD_TIME2) = nShownMs;
+    LogicInt(pLogic, LOGICFIELD_TIME3) = 0;
+    pLogic->m_nState = bStartHidden ? 20004 : 20003;
+  }
+  FlashPhases(p, pLogic);
+  return 1;
 }
 
 }  // namespace
@@ -450,12 +498,7 @@ int PopupHintLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
   if (!p || !p->m_pLogic) return 1;
   CLogic* pLogic = p->m_pLogic.get();
-  if (pLogic->m_nState == 0) {
-    Hide(p);
-    NoCollide(p);
-    SetTime(pLogic, LOGICFIELD_TIME1, Now() + 16000);
-    BeginHintFade(pLogic, 750, 20001);
-  }
+  if (pLogic->m_nState == 0) StartHint(p, pLogic, 16000, 750);
   switch (pLogic->m_nState) {
     case 20001:
       if (HintFade(p, pLogic, 255, 0)) {
@@ -482,12 +525,7 @@ int PopupStaticHintLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
   if (!p || !p->m_pLogic) return 1;
   CLogic* pLogic = p->m_pLogic.get();
-  if (pLogic->m_nState == 0) {
-    Hide(p);
-    NoCollide(p);
-    SetTime(pLogic, LOGICFIELD_TIME1, Now() + 12000);
-    BeginHintFade(pLogic, 250, 20001);
-  }
+  if (pLogic->m_nState == 0) StartHint(p, pLogic, 12000, 250);
   switch (pLogic->m_nState) {
     case 20001:
       if (HintFade(p, pLogic, 255, 0)) {
@@ -523,12 +561,7 @@ int PopupCursorHintLogic(CDynamic* pDynamic) {
   GetCursorPos(&pt);
   ScreenToClient(g_hMainWnd, &pt);
   MoveTo(p, pt.x, pt.y - 32);
-  if (pLogic->m_nState == 0) {
-    Hide(p);
-    NoCollide(p);
-    SetTime(pLogic, LOGICFIELD_TIME1, Now() + 16000);
-    BeginHintFade(pLogic, 750, 20001);
-  }
+  if (pLogic->m_nState == 0) StartHint(p, pLogic, 16000, 750);
   switch (pLogic->m_nState) {
     case 20001:
       if (HintFade(p, pLogic, 255, 48)) pLogic->m_nState = 15;
@@ -619,36 +652,9 @@ int FadeInOutSignLogic(CDynamic* pDynamic) {
   return 1;
 }
 
-int AttentionFlashLogic(CDynamic* pDynamic) {
-  CSprite* p = SpriteOf(pDynamic);
-  if (!p || !p->m_pLogic) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  if (pLogic->m_nState == 0) {
-    Hide(p);
-    NoCollide(p);
-    LogicInt(pLogic, LOGICFIELD_TIME1) = 750;
-    LogicInt(pLogic, LOGICFIELD_TIME2) = 250;
-    LogicInt(pLogic, LOGICFIELD_TIME3) = 0;
-    pLogic->m_nState = 20004;
-  }
-  FlashPhases(p, pLogic);
-  return 1;
-}
+int AttentionFlashLogic(CDynamic* pDynamic) { return Flash(pDynamic, 750, 250, true); }
 
-int AttentionContinueFlashLogic(CDynamic* pDynamic) {
-  CSprite* p = SpriteOf(pDynamic);
-  if (!p || !p->m_pLogic) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  if (pLogic->m_nState == 0) {
-    NoCollide(p);
-    LogicInt(pLogic, LOGICFIELD_TIME1) = 250;
-    LogicInt(pLogic, LOGICFIELD_TIME2) = 1250;
-    LogicInt(pLogic, LOGICFIELD_TIME3) = 0;
-    pLogic->m_nState = 20003;
-  }
-  FlashPhases(p, pLogic);
-  return 1;
-}
+int AttentionContinueFlashLogic(CDynamic* pDynamic) { return Flash(pDynamic, 250, 1250, false); }
 
 int FlashLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
@@ -662,30 +668,11 @@ int FlashLogic(CDynamic* pDynamic) {
 
 int TileFadeInLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
-  if (!p || !p->m_pLogic) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  switch (pLogic->m_nState) {
-    case 0:
-      Hide(p);
-      NoCollide(p);
-      pLogic->m_nState = 5;
-      DefaultWindow(pLogic, 750);
-      break;
-    case 5:
-      if (Now() >= Time(pLogic, LOGICFIELD_TIME1)) pLogic->m_nState = 15;
-      break;
-    case 15: {
-      const DWORD t1 = Time(pLogic, LOGICFIELD_TIME1), t2 = Time(pLogic, LOGICFIELD_TIME2);
-      Translucent(p, Interp(t1, t2, 255, 0));
-      if (Now() < t2) break;
-      if (p->m_pImage && p->m_pOwner && p->m_pOwner->m_pFixedMgr)
-        p->m_pOwner->m_pFixedMgr->CreateTile(p->m_nPosX, p->m_nPosY, p->m_pImage, 0);
-      Remove(p);
-      break;
-    }
-    default:
-      break;
-  }
+  if (!p || !p->m_pLogic || !FadeOverWindow(p, p->m_pLogic.get(), 750, true, 255, 0)) return 1;
+  // Faded in: the picture becomes part of the background.
+  if (p->m_pImage && p->m_pOwner && p->m_pOwner->m_pFixedMgr)
+    p->m_pOwner->m_pFixedMgr->CreateTile(p->m_nPosX, p->m_nPosY, p->m_pImage, 0);
+  Remove(p);
   return 1;
 }
 
@@ -715,25 +702,6 @@ int GenericQelFuncBaseTXYLogic(CDynamic* pDynamic) {
 
 int AlphaTrailLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
-  if (!p || !p->m_pLogic) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  switch (pLogic->m_nState) {
-    case 0:
-      NoCollide(p);
-      pLogic->m_nState = 5;
-      DefaultWindow(pLogic, 250);
-      break;
-    case 5:
-      if (Now() >= Time(pLogic, LOGICFIELD_TIME1)) pLogic->m_nState = 15;
-      break;
-    case 15: {
-      const DWORD t1 = Time(pLogic, LOGICFIELD_TIME1), t2 = Time(pLogic, LOGICFIELD_TIME2);
-      Translucent(p, Interp(t1, t2, 0, 255));
-      if (Now() >= t2) Remove(p);
-      break;
-    }
-    default:
-      break;
-  }
+  if (p && p->m_pLogic && FadeOverWindow(p, p->m_pLogic.get(), 250, false, 0, 255)) Remove(p);
   return 1;
 }
