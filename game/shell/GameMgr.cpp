@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/shell/AmbientMgr.h"
 #include "game/shell/DisplayState.h"
+#include "game/shell/GameSound.h"
 #include "game/shell/GameHelpers.h"
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/Kiv.h"
@@ -37,8 +39,6 @@ const char kInternal[] = "Internal";
 const char kNet[] = "Net";
 const char kMisc[] = "Misc";
 const char kInfo[] = "Info";
-// The sound manager's group of the music.
-const DWORD kMusicSoundGroup = 2;
 
 const char* TrueFalse(bool b) { return b ? "true" : "false"; }
 
@@ -181,7 +181,8 @@ void CGameMgr::SetVolumes(int nEffects, int nMusic, int nAmbient) {
   m_Options.nAmbientVolume = ClampVolume(nAmbient);
   g_nKivMasterVolume = m_Options.nEffectsVolume;
   if (m_pKiv && m_pKiv->m_pSoundMgr)
-    m_pKiv->m_pSoundMgr->SetGroupVolume(kMusicSoundGroup, m_Options.nMusicVolume);
+    m_pKiv->m_pSoundMgr->SetGroupVolume(kSoundGroupMusic, m_Options.nMusicVolume);
+  g_AmbientMgr.SetVolume(m_Options.nAmbientVolume);
 }
 
 // ---- Display ----

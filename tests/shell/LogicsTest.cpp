@@ -12,6 +12,7 @@
 #include "game/shell/LogicFields.h"
 #include "game/shell/Logics.h"
 #include "game/shell/ProgramEntry.h"
+#include "game/shell/SpriteHelpers.h"
 #include "platform/QelWindow.h"
 #include "tests/kiv/KivFixtures.h"
 
@@ -94,11 +95,11 @@ TEST_F(Logics, AStraightFlightWhoseWindowHasPassedLandsAndPostsAtOnce) {
     LogicInt(l, LOGICFIELD_TO_Y) = 200;
     LogicInt(l, LOGICFIELD_COMMAND) = c.command;
     LogicInt(l, LOGICFIELD_COMMAND_PARAM) = 9;
-    p->m_nFlags &= ~DYNFLAG_DELETE;
-    g_nGameClock -= 16;
-    Frame();
+    RunSpriteLogic(p);  // its first frame, before the manager deletes what is flagged
     EXPECT_EQ(p->m_nPosX, 300);
     EXPECT_EQ(p->m_nPosY, 200);
+    EXPECT_TRUE(p->m_nFlags & DYNFLAG_DELETE);
+    m_pKiv->m_pDynamicMgr->PurgeDeleted();
     EXPECT_FALSE(Alive(p));
     MSG m{};
     const bool bPosted = PeekMessageA(&m, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE) != 0;
