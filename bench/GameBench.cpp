@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/core/QelGameStateMgr.h"
-#include "game/app/GameWiring.h"
+#include "game/app/Wiring.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/GameMgr.h"
 #include "game/shell/ProgramEntry.h"
@@ -56,7 +56,7 @@ void Headless() {
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   Headless();
-  WireGame();
+  WireSubsystems();
   QelD3DTest::SetPresentObserver(&OnFirstPresent);
   for (auto _ : state) {
     SBenchFolders folders;
@@ -93,7 +93,7 @@ void TimeTicks(CQelGameApp&) {
 
 void BM_TickOnTheLoadingScreen(benchmark::State& state) {
   Headless();
-  WireGame();
+  WireSubsystems();
   SBenchFolders folders;
   s_pTickState = &state;
   SProgramEntryHooks hooks;

@@ -1,6 +1,6 @@
 #include "platform/QelIme.h"
 
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 HIMC ImmAssociateContext(HWND hWnd, HIMC hImc) {
   if (!IsWindow(hWnd)) return nullptr;

@@ -15,6 +15,7 @@
 #include "platform/QelClock.h"
 #include "platform/QelCursor.h"
 #include "render/QelD3DMgr.h"
+#include "render/script/QelD3DLoaderQVM.h"
 #include "engine/core/QelGameStateMgr.h"
 #include "render/QelD3DTexture.h"
 #include "engine/core/QelGameWnd.h"
@@ -148,7 +149,9 @@ bool CGameMgr::SaveOptions() {
   file.SetInt(kAudio, "AmbientVolume", o.nAmbientVolume);
   file.SetInt(kAudio, "MusicVolume", o.nMusicVolume);
   file.SetInt(kAudio, "MusicTrack", o.nMusicTrack);
-  if (running) file.SetBool(kDisplay, "FullScreen", o.bFullScreen);
+  // The mode the game is in now, not the one it started in: Alt+Enter and the options dialog
+  // switch it.
+  if (running) file.SetBool(kDisplay, "FullScreen", !m_pKiv->IsWindowed());
   file.SetBool(kDisplay, "DisableAllWidescreen", o.bDisableAllWidescreen);
   file.SetBool(kDisplay, "IgnoreWidescreenResolutions", o.bIgnoreWidescreenResolutions);
   file.SetBool(kDisplay, "ForceMinimalWidescreenRegion", o.bForceMinimalWidescreenRegion);
@@ -362,6 +365,8 @@ int CGameMgr::RestorationHandler() {
 bool CGameMgr::InitD3D(CQelScreenMgrInit* pRecord, bool bFullScreen, const char* pFrameName) {
   if (!pRecord) return false;
   FreeWidescreenFrameImage();
+  // Image scripts load through the renderer's loader table, which their library joins here.
+  CQelD3DLoaderQVM::Register();
   m_pD3DMgr = new CQelD3DMgr;
   m_pD3DMgr->SetLog(&g_Log);
   if (!m_pD3DMgr->CreateD3D(g_hMainWnd)) {

@@ -16,7 +16,7 @@
 #include "game/shell/GameClock.h"
 #include "game/shell/LoadingState.h"
 #include "game/shell/LogoState.h"
-#include "game/app/GameWiring.h"
+#include "game/app/Wiring.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/ProgramEntry.h"
@@ -69,7 +69,7 @@ class GameFixture : public ::testing::Test {
     QelSetUserFolderRoots(m_Root / "data", m_Root / "config");
     QelD3DTest::SetPresentObserver(&OnPresent);
     QelD3DTest::KeepPresentedFramesOfNewDevices(true);
-    WireGame();
+    WireSubsystems();
   }
   void TearDown() override {
     QelSetMessageSource(nullptr);
@@ -81,7 +81,7 @@ class GameFixture : public ::testing::Test {
     QelD3DTest::KeepPresentedFramesOfNewDevices(false);
     QelSetUserFolderRoots("", "");
     QelSetProgramFolder("");
-    WireGame();
+    WireSubsystems();
     s_pFixture = nullptr;
   }
 

@@ -22,7 +22,7 @@
 namespace {
 
 TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
-  WireGame();
+  WireSubsystems();
   CStateMgr mgr;
   struct Case {
     int id;

@@ -14,7 +14,7 @@
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/SpriteHelpers.h"
 #include "platform/QelWindow.h"
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 
 namespace {
 

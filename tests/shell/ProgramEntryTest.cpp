@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
+#include "game/shell/GameMgr.h"
 #include "game/shell/ProgramEntry.h"
 #include "platform/QelClock.h"
 #include "engine/core/QelGameApp.h"
@@ -216,9 +215,7 @@ TEST_F(ProgramEntryTest, MovedDataFolderGetsTheOptionsAndSaves) {
   TempFolder::Write(moved + "Vendaro.ini", "newer");
   EXPECT_EQ(CopyUserDataFiles(old, moved), 0);
   EXPECT_EQ(TempFolder::Read(moved + "Vendaro.ini"), "newer");
-  struct stat st;
-  ASSERT_EQ(stat(moved.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(fs::status(moved).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(ProgramEntryTest, ProgramFolderServesWithoutTheSpecialFolder) {
@@ -315,5 +312,20 @@ TEST_F(ProgramEntryTest, WidescreenOptionsSetTheWindowSize) {
     EXPECT_EQ(g_bForceWidescreenInWindowedMode, c.force);
     EXPECT_EQ(app.width, c.w);
     EXPECT_EQ(app.height, c.h);
+  }
+}
+
+TEST_F(ProgramEntryTest, WidescreenKeysReadAsTheOptionsReadThem) {
+  for (const char* value : {"1x", "1", " 1 ", "+1", "2", "0x1", "", "yes"}) {
+    SCOPED_TRACE(value);
+    const std::string ini = std::string("[Display]\nForceWidescreenInWindowedMode=") + value +
+                            "\nDisableAllWidescreen=" + value + "\n";
+    TempFolder::Write(DataFolder() + "Vendaro.ini", ini);
+    g_bDisableAllWidescreen = g_bForceWidescreenInWindowedMode = false;
+    ASSERT_EQ(Run(""), 1);
+    CGameMgr mgr;
+    mgr.LoadOptions();
+    EXPECT_EQ(g_bForceWidescreenInWindowedMode, mgr.m_Options.bForceWidescreenInWindowedMode);
+    EXPECT_EQ(g_bDisableAllWidescreen, mgr.m_Options.bDisableAllWidescreen);
   }
 }

@@ -17,7 +17,7 @@
 #include "engine/core/QelGameState.h"
 #include "engine/core/QelLog.h"
 #include "engine/core/QelUtf.h"
-#include "game/app/GameWiring.h"
+#include "game/app/Wiring.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/ProgramEntry.h"
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
 
   CPlayDriver driver(script, sName, outDir, sLogPath);
   s_pDriver = &driver;
-  WireGame();
+  WireSubsystems();
   SProgramEntryHooks hooks;
   hooks.pfnBeforeRun = &BeforeRun;
   static int s_nInstance;

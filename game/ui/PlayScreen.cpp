@@ -1,0 +1,7 @@
+#include "game/ui/PlayScreen.h"
+
+void CPlayScreen::Reset() {}
+
+bool CPlayScreen::OpenMenuForPlot(CPlot*, int) { return false; }
+
+bool CPlayScreen::IsMenuOpen() const { return false; }
