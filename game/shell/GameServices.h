@@ -10,12 +10,16 @@
 #include "render/text/QelText.h"
 
 class CQelRez;
+class CRezMgr;
 
 extern CKiv g_Kiv;
 extern CQelInfo g_Info;
 extern CQelText g_Text;
 // Null until the archives are open.
 extern CQelRez* g_pRez;
+// The archive manager behind g_pRez, for walking folders and loading image sets; null until the
+// archives are open.
+extern CRezMgr* g_pRezMgr;
 // The meta file whose blocks override info files (empty: none), and whether it was found in the
 // program folder (read from disk) rather than in the archive.
 extern std::string g_sMetaFile;
