@@ -142,7 +142,7 @@ bool CPlot::Load(CSaveReader& in) {
   m_bFlag = bFlag;
   m_nClickLock = nClickLock < 0 ? 0 : nClickLock;
   m_Shop = shop;
-  m_Shop.m_bRedraw = true;
+  m_Shop.m_bRedraw = IsUsed();
   m_Queue = queue;
   m_Sprites = sprites;
   return true;
