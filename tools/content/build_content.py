@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import art  # noqa: E402
 import look  # noqa: E402
 import rezname  # noqa: E402
+import simdata  # noqa: E402
 
 
 class ContentError(Exception):
@@ -66,12 +67,15 @@ def mirror_static(args, produced):
 
 
 def remove_stale(out_root, produced):
+    """Removes items no step produced, and empty folders unless a step produced the folder
+    itself (recorded as its path with a trailing separator)."""
     for folder, dirs, files in os.walk(out_root, topdown=False):
         for name in files:
             rel = os.path.normpath(os.path.relpath(os.path.join(folder, name), out_root))
             if rel not in produced:
                 os.remove(os.path.join(folder, name))
-        if folder != out_root and not os.listdir(folder):
+        kept = os.path.normpath(os.path.relpath(folder, out_root)) + os.sep in produced
+        if folder != out_root and not os.listdir(folder) and not kept:
             os.rmdir(folder)
 
 
@@ -356,7 +360,7 @@ def ani_step(args, produced):
 
 # Generator steps: callables (args, produced) that write items into args.out and add the
 # archive-relative paths they wrote to `produced`.
-STEPS = [sound_step, art_step, font_step, ani_step]
+STEPS = [sound_step, art_step, font_step, ani_step] + simdata.STEPS
 
 
 def main():
@@ -373,7 +377,7 @@ def main():
         mirror_static(args, produced)
         for step in STEPS:
             step(args, produced)
-    except ContentError as e:
+    except (ContentError, simdata.DataError) as e:
         print("build_content: error: %s" % e, file=sys.stderr)
         return 1
     remove_stale(args.out, produced)
