@@ -25,6 +25,12 @@ if [ -x build/bin/contentcheck ]; then
   build/bin/contentcheck build/bin/VENDARO.rez
 fi
 
+# Every level of the career and the sandbox, loaded through the game's own loaders.
+if [ -x build/bin/levelcheck ]; then
+  stage "level check"
+  build/bin/levelcheck build/bin/VENDARO.rez
+fi
+
 if [ -x build/bin/vendaro_bench ]; then
   stage "benchmarks (one quick pass)"
   build/bin/vendaro_bench --benchmark_min_time=0.01 >build/bench-smoke.txt
