@@ -26,7 +26,10 @@ constexpr int kCmdUnlockAreaPlots = 45286;
 // A page that cannot show now is asked for again after this long.
 constexpr int kRetryPageDelay = 1000;
 
-void PostCommand(int nCommand) { PostMessage(g_hMainWnd, WM_COMMAND, WPARAM(nCommand), 0); }
+// To the game window; nothing before there is one.
+void PostCommand(int nCommand) {
+  if (g_hMainWnd) PostMessage(g_hMainWnd, WM_COMMAND, WPARAM(nCommand), 0);
+}
 
 void PostCommandAction(const CAction& a, CActionMgr&) { PostCommand(a.m_nArg1); }
 void SetupGoalsAction(const CAction&, CActionMgr&) { PostCommand(kCmdSetupGoals); }

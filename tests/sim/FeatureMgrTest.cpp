@@ -8,6 +8,7 @@
 #include "engine/kiv/Image.h"
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/Sprite.h"
+#include "game/shell/ProgramEntry.h"
 #include "gui/QelGuiCtrlMgr.h"
 #include "render/QelD3DTexture.h"
 #include "tests/kiv/KivFixtures.h"
@@ -155,9 +156,11 @@ class FeaturePages : public Features {
     ASSERT_TRUE(pImages->CreateFrameBlank(200, 100, "PLAY_FEATURES", 3, 1));
     for (int f = 1; f <= 4; ++f) ASSERT_TRUE(pImages->CreateFrameBlank(120, 48, "GAME_FEATURES_BUTTONS_CONTINUE", f, 1));
     ASSERT_TRUE(g_PlayGuiCtrls.Init(kivfix::TestWindow(), nullptr));
+    g_hMainWnd = kivfix::TestWindow();
   }
   void TearDown() override {
     g_PlayGuiCtrls.RemoveAll();
+    g_hMainWnd = nullptr;
     g_Kiv.Term();
     Features::TearDown();
   }
