@@ -21,23 +21,13 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import art  # noqa: E402
 import look  # noqa: E402
+from outputs import write_if_changed  # noqa: E402
 import rezname  # noqa: E402
 import simdata  # noqa: E402
 
 
 class ContentError(Exception):
     """A bad source: the message names the file."""
-
-
-def write_if_changed(path, data):
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + ".tmp", "wb") as f:
-        f.write(data)
-    os.replace(path + ".tmp", path)
 
 
 def copy_if_changed(src, dst):

@@ -13,6 +13,8 @@ build with DataError naming the file and line.
 import os
 import re
 
+from outputs import write_if_changed
+
 FEATURES = os.path.join("rez", "INFO", "FEATURES.QVF")
 PROGRESSION = os.path.join("levels", "progression.txt")
 PEOPLE = os.path.join("people", "types.txt")
@@ -35,16 +37,8 @@ class DataError(Exception):
     """A bad row of a table: the message names the file and line."""
 
 
-def write_if_changed(path, text):
-    data = text.encode("utf-8")
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + ".tmp", "wb") as f:
-        f.write(data)
-    os.replace(path + ".tmp", path)
+def write_text(path, text):
+    write_if_changed(path, text.encode("utf-8"))
 
 
 def read_features(src):
@@ -203,7 +197,7 @@ def levels_step(args, produced):
     for row in rows:
         track, level = (2, row["level"]) if row["level"] else (3, 1)
         rel = os.path.join("MAPS", "TRACKS", "TRACK%d" % track, "LEVELS", "LEVEL%02d.QVF" % level)
-        write_if_changed(os.path.join(args.out, rel), level_text(row))
+        write_text(os.path.join(args.out, rel), level_text(row))
         produced.add(os.path.normpath(rel))
 
 
@@ -212,9 +206,9 @@ def shops_step(args, produced):
         if "id" not in keys:
             continue
         rel = os.path.join("SHOPS", name.upper(), "SHOP.QVF")
-        write_if_changed(os.path.join(args.out, rel),
-                         "# The shop kind %s; its values are in INFO/FEATURES.QVF.\n[Shop]\nName=%s\n"
-                         % (name, name))
+        write_text(os.path.join(args.out, rel),
+                   "# The shop kind %s; its values are in INFO/FEATURES.QVF.\n[Shop]\nName=%s\n"
+                   % (name, name))
         produced.add(os.path.normpath(rel))
 
 
