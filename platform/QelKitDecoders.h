@@ -7,8 +7,8 @@
 bool QelKitDecodePng(CQelKitImage& img, const BYTE* pData, size_t nSize);
 bool QelKitDecodeJpeg(CQelKitImage& img, const BYTE* pData, size_t nSize);
 bool QelKitDecodeJp2(CQelKitImage& img, const BYTE* pData, size_t nSize);
-// Targa and PCX through SDL2_image.
-bool QelKitDecodeSdl(CQelKitImage& img, const BYTE* pData, size_t nSize, DWORD nFormat);
+bool QelKitDecodeTga(CQelKitImage& img, const BYTE* pData, size_t nSize);
+bool QelKitDecodePcx(CQelKitImage& img, const BYTE* pData, size_t nSize);
 
 // Stores one decoded row given top-down (row 0 = top) as RGB or RGBA bytes.
 void QelKitStoreTopRow(CQelKitImage& img, DWORD nTopRow, const BYTE* pSrc, int nChannels);

@@ -22,8 +22,8 @@ bool CQelKitImage::Decode(const BYTE* pData, size_t nSize, DWORD nFormat) {
     case CXIMAGE_FORMAT_PNG: bOk = QelKitDecodePng(*this, pData, nSize); break;
     case CXIMAGE_FORMAT_JPG: bOk = QelKitDecodeJpeg(*this, pData, nSize); break;
     case CXIMAGE_FORMAT_JP2: bOk = QelKitDecodeJp2(*this, pData, nSize); break;
-    case CXIMAGE_FORMAT_TGA:
-    case CXIMAGE_FORMAT_PCX: bOk = QelKitDecodeSdl(*this, pData, nSize, nFormat); break;
+    case CXIMAGE_FORMAT_TGA: bOk = QelKitDecodeTga(*this, pData, nSize); break;
+    case CXIMAGE_FORMAT_PCX: bOk = QelKitDecodePcx(*this, pData, nSize); break;
     default: m_sError = "unknown format"; break;
   }
   if (!bOk) {

@@ -53,7 +53,7 @@ bool Run(png_structp png, png_infop info, PngJob* pJob) {
     png_set_gray_to_rgb(png);
   }
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-  if (nDepth == 16) png_set_strip_16(png);
+  if (nDepth == 16) png_set_scale_16(png);  // rounded, not cut, to 8 bits
   if (!bAlpha) png_set_strip_alpha(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev python3
-  libsdl2-dev libsdl2-image-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
+  libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
   libfreetype-dev libogg-dev libvorbis-dev libtinyxml2-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core

@@ -158,11 +158,8 @@ class COggDecode {
   bool m_bBlock = false;
 };
 
-BYTE To8Bit(int v) {
-  // The most negative samples would wrap to full scale; they clamp to the bottom instead.
-  v = v / 256 + 127;
-  return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
+// Unsigned 8-bit samples centre on 128: the 16-bit value's top byte, offset by half the range.
+BYTE To8Bit(int v) { return static_cast<BYTE>((v + 0x8000) >> 8); }
 
 }  // namespace
 
@@ -226,8 +223,8 @@ int DecodeOggVorbisToPcm(const void* pData, size_t nSize, WAVEFORMATEX** ppForma
     out[written++] = static_cast<BYTE>(v & 0xFF);
     out[written++] = static_cast<BYTE>((v >> 8) & 0xFF);
   };
-  auto put8 = [&](int v) {
-    if (written < outSize) out[written++] = To8Bit(v);
+  auto put8 = [&](BYTE v) {
+    if (written < outSize) out[written++] = v;
   };
   // At half the rate, frames pair up across batches: an odd frame waits for the next batch.
   int16_t carry[256];
@@ -235,7 +232,7 @@ int DecodeOggVorbisToPcm(const void* pData, size_t nSize, WAVEFORMATEX** ppForma
   decode.Decode([&](const int16_t* samples, int frames, int nChannels) {
     if (written >= outSize) return;
     if (!bHalve) {
-      for (int i = 0; i < frames * nChannels; ++i) b8Bit ? put8(samples[i]) : put16(samples[i]);
+      for (int i = 0; i < frames * nChannels; ++i) b8Bit ? put8(To8Bit(samples[i])) : put16(samples[i]);
       return;
     }
     for (int f = 0; f < frames; ++f) {
@@ -246,13 +243,14 @@ int DecodeOggVorbisToPcm(const void* pData, size_t nSize, WAVEFORMATEX** ppForma
         continue;
       }
       for (int c = 0; c < nChannels; ++c) {
+        // At 8 bits the pair's sum is scaled in one step, so no rounding happens twice.
         int sum = carry[c] + frame[c];
-        b8Bit ? put8(sum / 2) : put16(sum / 2);
+        b8Bit ? put8(static_cast<BYTE>((sum + 0x10000) >> 9)) : put16(sum / 2);
       }
       bCarry = false;
     }
   });
-  std::memset(out + written, b8Bit ? 127 : 0, outSize - written);
+  std::memset(out + written, b8Bit ? 128 : 0, outSize - written);
 
   *ppFormat = format.release();
   *ppPcm = pcm.release();

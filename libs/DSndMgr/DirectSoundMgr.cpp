@@ -184,7 +184,10 @@ CDirectSoundBuffer* CDirectSoundMgr::MakeBuffer(const WAVEFORMATEX* pFormat, con
   }
   WAVEFORMATEX format = *pFormat;
   std::vector<BYTE> converted;
-  if (format.wFormatTag != WAVE_FORMAT_PCM) {
+  // Buffers hold 8- or 16-bit PCM; wider PCM goes through the same conversion as compressed data.
+  const bool bBufferPcm =
+      format.wFormatTag == WAVE_FORMAT_PCM && (format.wBitsPerSample == 8 || format.wBitsPerSample == 16);
+  if (!bBufferPcm) {
     HRESULT hr = QelConvertWaveToPcm16(pFmtChunk, nFmtBytes, pData, nSize, &format, &converted);
     if (FAILED(hr)) {
       DSNDMGR_REPORT(hr);

@@ -82,8 +82,9 @@ bool ParseWaveData(const void* pData, size_t nSize, CWaveData* pWave, const char
   if (fmt.nChannels == 0 || fmt.nSamplesPerSec == 0) {
     return Fail(pReason, "its format has no channels or no sample rate");
   }
-  if (fmt.wFormatTag == WAVE_FORMAT_PCM && fmt.wBitsPerSample != 8 && fmt.wBitsPerSample != 16) {
-    return Fail(pReason, "its PCM samples are neither 8 nor 16 bits");
+  if (fmt.wFormatTag == WAVE_FORMAT_PCM && fmt.wBitsPerSample != 8 && fmt.wBitsPerSample != 16 &&
+      fmt.wBitsPerSample != 24 && fmt.wBitsPerSample != 32) {
+    return Fail(pReason, "its PCM samples are not 8, 16, 24 or 32 bits");
   }
   return true;
 }

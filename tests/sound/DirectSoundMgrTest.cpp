@@ -232,23 +232,79 @@ Bytes FloatWave(const std::vector<float>& samples) {
   return Riff({Chunk("fmt ", fmt), Chunk("data", data)});
 }
 
-TEST_F(DirectSoundMgrTest, CompressedFormatsAreConvertedToSixteenBitPcm) {
-  CDirectSoundBuffer* p = CreateFromWav(FloatWave({0.5f, -0.25f, 0.0f, 1.0f}), kCaps, FALSE);
-  ASSERT_TRUE(p);
+// Loads a mono 8000 Hz WAVE that must become 16-bit PCM of nSamples samples; those samples
+// (none when it did not).
+std::vector<int16_t> ConvertedSamples(CDirectSoundMgr& mgr, const Bytes& wave, size_t nSamples) {
+  CDirectSoundBuffer* p = mgr.CreateBufferFromWav(wave.data(), DWORD(wave.size()), kCaps, FALSE);
+  if (!p) {
+    ADD_FAILURE() << "not converted";
+    return {};
+  }
   WAVEFORMATEX f;
   p->GetFormat(&f);
   EXPECT_EQ(f.wFormatTag, WAVE_FORMAT_PCM);
   EXPECT_EQ(f.wBitsPerSample, 16);
   EXPECT_EQ(f.nSamplesPerSec, 8000u);
-  EXPECT_EQ(p->GetSize(), 8u);
+  if (p->GetSize() != nSamples * 2) {
+    ADD_FAILURE() << "size " << p->GetSize();
+    return {};
+  }
   void* pData = nullptr;
   DWORD n = 0;
-  p->GetDSBuffer()->Lock(0, 8, &pData, &n, nullptr, nullptr, 0);
-  const int16_t* s = static_cast<const int16_t*>(pData);
+  p->GetDSBuffer()->Lock(0, p->GetSize(), &pData, &n, nullptr, nullptr, 0);
+  const int16_t* pSamples = static_cast<const int16_t*>(pData);
+  return std::vector<int16_t>(pSamples, pSamples + nSamples);
+}
+
+TEST_F(DirectSoundMgrTest, CompressedFormatsAreConvertedToSixteenBitPcm) {
+  const std::vector<int16_t> s = ConvertedSamples(m_mgr, FloatWave({0.5f, -0.25f, 0.0f, 1.0f}), 4);
+  ASSERT_EQ(s.size(), 4u);
   EXPECT_NEAR(s[0], 16384, 2);
   EXPECT_NEAR(s[1], -8192, 2);
   EXPECT_EQ(s[2], 0);
   EXPECT_GE(s[3], 32766);
+}
+
+// The "fmt " body of the extensible format: the base fields, 22 extra bytes, and the sub-format
+// GUID whose first two bytes are the plain format tag.
+Bytes ExtensibleFmt(uint16_t nTag, uint16_t nBits) {
+  Bytes fmt = Fmt(0xFFFE, 1, 8000, nBits);
+  const uint8_t extra[] = {22, 0, uint8_t(nBits), 0, 4, 0, 0, 0, uint8_t(nTag), 0, 0, 0, 0, 0, 0x10, 0,
+                           0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+  fmt.insert(fmt.end(), std::begin(extra), std::end(extra));
+  return fmt;
+}
+
+TEST_F(DirectSoundMgrTest, WidePcmIsConvertedLikeItsExtensibleForm) {
+  // Each sample's top 16 bits, then its lower bits.
+  const int16_t top[] = {0x1234, -0x4000, 0, 0x7FFF};
+  const uint8_t low[] = {0x56, 0xFF, 0x00, 0xFF};
+  Bytes pcm24, pcm32, fl;
+  for (int i = 0; i < 4; ++i) {
+    pcm24.insert(pcm24.end(), {low[i], uint8_t(top[i]), uint8_t(top[i] >> 8)});
+    pcm32.insert(pcm32.end(), {0, low[i], uint8_t(top[i]), uint8_t(top[i] >> 8)});
+    const float f = float(top[i]) / 32768.0f;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&f);
+    fl.insert(fl.end(), p, p + 4);
+  }
+  struct Case {
+    const char* pName;
+    Bytes fmt;
+    const Bytes& data;
+  } cases[] = {
+      {"PCM 24", Fmt(1, 1, 8000, 24), pcm24},
+      {"PCM 32", Fmt(1, 1, 8000, 32), pcm32},
+      {"extensible PCM 24", ExtensibleFmt(1, 24), pcm24},
+      {"extensible PCM 32", ExtensibleFmt(1, 32), pcm32},
+      {"extensible float", ExtensibleFmt(3, 32), fl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pName);
+    const std::vector<int16_t> s = ConvertedSamples(m_mgr, Riff({Chunk("fmt ", c.fmt), Chunk("data", c.data)}), 4);
+    ASSERT_EQ(s.size(), 4u);
+    // The conversion passes through float and scales by 32767, so it may lose up to 2 steps.
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(s[i], top[i], 2) << i;
+  }
 }
 
 TEST_F(DirectSoundMgrTest, BadWaveDataIsRefusedWithALogLine) {
@@ -268,7 +324,7 @@ TEST_F(DirectSoundMgrTest, BadWaveDataIsRefusedWithALogLine) {
       {"tiny", Bytes{'R', 'I'}, "shorter"},
       {"unknown format", Riff({Chunk("fmt ", Fmt(0x1234, 1, 22050, 16)), Chunk("data", pcm)}), "converted"},
       {"zero length", Riff({Chunk("fmt ", fmt), Chunk("data", {})}), "no samples"},
-      {"24-bit", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 24)), Chunk("data", pcm)}), "neither 8 nor 16"},
+      {"12-bit", Riff({Chunk("fmt ", Fmt(1, 1, 22050, 12)), Chunk("data", pcm)}), "not 8, 16, 24 or 32"},
       {"no channels", Riff({Chunk("fmt ", Fmt(1, 0, 22050, 16)), Chunk("data", pcm)}), "no channels"},
       {"three channels", Riff({Chunk("fmt ", Fmt(1, 3, 22050, 16)), Chunk("data", Pcm16({1, 2, 3}))}),
        "refused the format"},

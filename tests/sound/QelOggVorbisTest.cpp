@@ -138,7 +138,7 @@ TEST_F(OggDecode, FullRate16And8Bit) {
   EXPECT_EQ(b8.format.wBitsPerSample, 8);
   EXPECT_EQ(b8.format.nAvgBytesPerSec, 44100u);
   ASSERT_EQ(b8.pcm.size(), 44100u);
-  for (size_t i = 0; i < b8.pcm.size(); ++i) ASSERT_EQ(b8.pcm[i], full.S16(i) / 256 + 127) << i;
+  for (size_t i = 0; i < b8.pcm.size(); ++i) ASSERT_EQ(b8.pcm[i], (full.S16(i) + 32768) >> 8) << i;
 }
 
 TEST_F(OggDecode, HalvedRateAveragesNeighbours) {
@@ -151,7 +151,7 @@ TEST_F(OggDecode, HalvedRateAveragesNeighbours) {
     ASSERT_EQ(half.S16(k), (full.S16(2 * k) + full.S16(2 * k + 1)) / 2) << k;
   Decoded half8 = Decode(*mono, 44100, QEL_OGG_8BIT);
   ASSERT_EQ(half8.pcm.size(), 22050u);
-  EXPECT_EQ(half8.pcm[100], (full.S16(200) + full.S16(201)) / 512 + 127);
+  EXPECT_EQ(half8.pcm[100], (full.S16(200) + full.S16(201) + 65536) >> 9);
   EXPECT_EQ(Decode(*mono, 48000).format.nSamplesPerSec, 44100u) << "below the limit";
 
   // Stereo keeps its channels apart: a tone on the left, silence on the right.
@@ -176,7 +176,7 @@ TEST_F(OggDecode, OrigSizePadsCutsOrRefuses) {
   EXPECT_TRUE(std::equal(full.pcm.begin(), full.pcm.end(), longer.pcm.begin()));
   for (size_t i = 88200; i < longer.pcm.size(); ++i) ASSERT_EQ(longer.pcm[i], 0) << i;
   Decoded longer8 = Decode(Patch(*mono, "ORIGSIZE=88200", "ORIGSIZE=99999"), -1, QEL_OGG_8BIT);
-  EXPECT_EQ(longer8.pcm.back(), 127) << "8-bit silence";
+  EXPECT_EQ(longer8.pcm.back(), 128) << "8-bit silence";
 
   Decoded shorter = Decode(Patch(*mono, "ORIGSIZE=88200", "ORIGSIZE=10000"));
   ASSERT_EQ(shorter.pcm.size(), 10000u);

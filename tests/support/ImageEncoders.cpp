@@ -1,5 +1,6 @@
 #include "tests/support/ImageEncoders.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -108,7 +109,15 @@ Bytes EncodePng(const Picture& pic, PngKind kind, bool bInterlaced) {
         case PngKind::Rgb: std::memcpy(d, q, 3); break;
         case PngKind::Rgba: std::memcpy(d, q, 4); break;
         case PngKind::Grey: d[0] = q[0]; break;
-        case PngKind::Rgb16: for (int c = 0; c < 3; ++c) { d[c * 2] = q[c]; d[c * 2 + 1] = uint8_t(~q[c]); } break;
+        case PngKind::Rgb16:
+          for (int c = 0; c < 3; ++c) {
+            // q x 257 is exactly q at 8 bits; the offset keeps it nearest q while cutting off
+            // the low byte would give another value.
+            const int v = q[c] * 257 + (q[c] == 0 || q[c] == 128 || q[c] == 255 ? 0 : q[c] < 128 ? -127 : 127);
+            d[c * 2] = uint8_t(v >> 8);
+            d[c * 2 + 1] = uint8_t(v);
+          }
+          break;
         default: d[0] = index[size_t(y) * pic.nWidth + x]; break;
       }
     }
@@ -180,7 +189,11 @@ OPJ_BOOL Jp2Seek(OPJ_OFF_T n, void* user) {
 
 }  // namespace
 
-Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
+Bytes EncodeJp2Planes(int nWidth, int nHeight, const std::vector<Jp2Plane>& planes, Jp2Space space,
+                      bool bCodestream) {
+  const OPJ_COLOR_SPACE nSpace = space == Jp2Space::Srgb                                 ? OPJ_CLRSPC_SRGB
+                                 : space == Jp2Space::Sycc || space == Jp2Space::Esycc ? OPJ_CLRSPC_SYCC
+                                                                                       : OPJ_CLRSPC_UNSPECIFIED;
   opj_cparameters_t params;
   opj_set_default_encoder_parameters(&params);
   params.tcp_numlayers = 1;
@@ -188,20 +201,24 @@ Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
   params.cp_disto_alloc = 1;
   params.irreversible = 0;
   params.numresolution = 1;
-  std::vector<opj_image_cmptparm_t> cp(nComps);
-  for (auto& c : cp) {
+  std::vector<opj_image_cmptparm_t> cp(planes.size());
+  for (size_t i = 0; i < planes.size(); ++i) {
+    opj_image_cmptparm_t& c = cp[i];
     std::memset(&c, 0, sizeof c);
-    c.dx = c.dy = 1;
-    c.w = pic.nWidth;
-    c.h = pic.nHeight;
+    c.dx = OPJ_UINT32(planes[i].nDx);
+    c.dy = OPJ_UINT32(planes[i].nDy);
+    c.w = OPJ_UINT32((nWidth + planes[i].nDx - 1) / planes[i].nDx);
+    c.h = OPJ_UINT32((nHeight + planes[i].nDy - 1) / planes[i].nDy);
     c.prec = 8;
+    if (planes[i].Samples.size() != size_t(c.w) * c.h) throw std::runtime_error("jp2 plane size");
   }
-  opj_image_t* image = opj_image_create(nComps, cp.data(), OPJ_CLRSPC_SRGB);
-  image->x1 = pic.nWidth;
-  image->y1 = pic.nHeight;
-  if (nComps == 4) image->comps[3].alpha = 1;
-  for (int i = 0; i < pic.nWidth * pic.nHeight; ++i)
-    for (int c = 0; c < nComps; ++c) image->comps[c].data[i] = pic.Rgba[size_t(i) * 4 + c];
+  opj_image_t* image = opj_image_create(OPJ_UINT32(planes.size()), cp.data(), nSpace);
+  image->x1 = OPJ_UINT32(nWidth);
+  image->y1 = OPJ_UINT32(nHeight);
+  for (size_t i = 0; i < planes.size(); ++i) {
+    image->comps[i].alpha = planes[i].bAlpha ? 1 : 0;
+    std::copy(planes[i].Samples.begin(), planes[i].Samples.end(), image->comps[i].data);
+  }
   opj_codec_t* codec = opj_create_compress(bCodestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
   opj_setup_encoder(codec, &params, image);
   Jp2Sink sink;
@@ -216,7 +233,24 @@ Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
   opj_destroy_codec(codec);
   opj_image_destroy(image);
   if (!ok) throw std::runtime_error("jp2 encode");
+  if (space == Jp2Space::Esycc) {
+    // The encoder writes no e-sYCC: the colour box's enumerated space (after the method,
+    // precedence and approximation bytes) becomes 24.
+    static const uint8_t kColr[] = {'c', 'o', 'l', 'r'};
+    auto it = std::search(sink.data.begin(), sink.data.end(), std::begin(kColr), std::end(kColr));
+    if (bCodestream || sink.data.end() - it < 11 || it[10] != 18) throw std::runtime_error("jp2 colour box");
+    it[10] = 24;
+  }
   return sink.data;
+}
+
+Bytes EncodeJp2(const Picture& pic, int nComps, bool bCodestream) {
+  std::vector<Jp2Plane> planes(nComps);
+  for (int c = 0; c < nComps; ++c) {
+    planes[c].bAlpha = c == 3;
+    for (int i = 0; i < pic.nWidth * pic.nHeight; ++i) planes[c].Samples.push_back(pic.Rgba[size_t(i) * 4 + c]);
+  }
+  return EncodeJp2Planes(pic.nWidth, pic.nHeight, planes, Jp2Space::Srgb, bCodestream);
 }
 
 namespace {
@@ -226,87 +260,164 @@ void Put16(Bytes& b, int v) {
   b.push_back(uint8_t(v >> 8));
 }
 
-Bytes TgaHeader(const Picture& pic, int nType, int nBits, bool bTopDown) {
-  Bytes b = {0, 0, uint8_t(nType), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  Put16(b, pic.nWidth);
-  Put16(b, pic.nHeight);
-  b.push_back(uint8_t(nBits));
-  b.push_back(uint8_t((nBits == 32 ? 8 : 0) | (bTopDown ? 0x20 : 0)));
+int To5(uint8_t c) { return (c * 31 + 127) / 255; }
+
+// One colour as Targa stores it in nBits (blue first; 15 and 16 bits as 5-5-5 with the top bit
+// set for alpha from 128 up).
+void PutTgaColour(Bytes& b, const uint8_t* q, int nBits) {
+  if (nBits == 15 || nBits == 16) {
+    Put16(b, To5(q[0]) << 10 | To5(q[1]) << 5 | To5(q[2]) | (q[3] >= 128 ? 0x8000 : 0));
+    return;
+  }
+  b.insert(b.end(), {q[2], q[1], q[0]});
+  if (nBits == 32) b.push_back(q[3]);
+}
+
+// Run-length packets over a stream of equal-sized items: runs of 2 or more repeat one item,
+// everything else goes in literal packets; packets may cross rows.
+Bytes TgaRunLength(const Bytes& items, size_t nItem) {
+  Bytes b;
+  const size_t nCount = items.size() / nItem;
+  auto same = [&](size_t i, size_t j) { return std::memcmp(&items[i * nItem], &items[j * nItem], nItem) == 0; };
+  for (size_t i = 0; i < nCount;) {
+    size_t nRun = 1;
+    while (i + nRun < nCount && nRun < 128 && same(i, i + nRun)) ++nRun;
+    if (nRun > 1) {
+      b.push_back(uint8_t(0x80 | (nRun - 1)));
+      b.insert(b.end(), &items[i * nItem], &items[(i + 1) * nItem]);
+      i += nRun;
+      continue;
+    }
+    size_t nRaw = 1;
+    while (i + nRaw < nCount && nRaw < 128 && !(i + nRaw + 1 < nCount && same(i + nRaw, i + nRaw + 1))) ++nRaw;
+    b.push_back(uint8_t(nRaw - 1));
+    b.insert(b.end(), &items[i * nItem], &items[(i + nRaw) * nItem]);
+    i += nRaw;
+  }
   return b;
 }
 
 }  // namespace
 
-Bytes EncodeTga(const Picture& pic, int nBits, bool bTopDown) {
-  Bytes b = TgaHeader(pic, 2, nBits, bTopDown);
-  for (int r = 0; r < pic.nHeight; ++r) {
-    const int y = bTopDown ? r : pic.nHeight - 1 - r;
-    for (int x = 0; x < pic.nWidth; ++x) {
-      const uint8_t* q = pic.At(x, y);
-      b.insert(b.end(), {q[2], q[1], q[0]});
-      if (nBits == 32) b.push_back(q[3]);
-    }
+Bytes EncodeTgaAs(const Picture& pic, const TgaForm& f) {
+  std::vector<uint8_t> index;
+  std::vector<uint32_t> colours;
+  if (f.nType == 1) colours = Palette(pic, index);
+  const uint8_t nImageType = uint8_t(f.nType + (f.bRle ? 8 : 0));
+  Bytes b = {3, uint8_t(f.nType == 1), nImageType};
+  Put16(b, f.nType == 1 ? f.nMapFirst : 0);
+  Put16(b, int(colours.size()));
+  b.push_back(uint8_t(f.nType == 1 ? f.nMapBits : 0));
+  Put16(b, 0);
+  Put16(b, 0);
+  Put16(b, pic.nWidth);
+  Put16(b, pic.nHeight);
+  b.push_back(uint8_t(f.nBits));
+  b.push_back(uint8_t(f.nAttributeBits | (f.bRightToLeft ? 0x10 : 0) | (f.bTopDown ? 0x20 : 0)));
+  b.insert(b.end(), {'i', 'd', '!'});
+  for (uint32_t c : colours) {
+    const uint8_t q[4] = {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
+    PutTgaColour(b, q, f.nMapBits);
   }
+  Bytes items;
+  for (int r = 0; r < pic.nHeight; ++r)
+    for (int c = 0; c < pic.nWidth; ++c) {
+      const int y = f.bTopDown ? r : pic.nHeight - 1 - r, x = f.bRightToLeft ? pic.nWidth - 1 - c : c;
+      const uint8_t* q = pic.At(x, y);
+      if (f.nType == 1) {
+        const int nIndex = f.nMapFirst + index[size_t(y) * pic.nWidth + x];
+        if (f.nBits == 8) items.push_back(uint8_t(nIndex));
+        else Put16(items, nIndex);
+      } else if (f.nType == 3) {
+        items.push_back(q[0]);
+        if (f.nBits == 16) items.push_back(q[3]);
+      } else {
+        PutTgaColour(items, q, f.nBits);
+      }
+    }
+  const Bytes data = f.bRle ? TgaRunLength(items, size_t(f.nBits + 7) / 8) : items;
+  b.insert(b.end(), data.begin(), data.end());
   return b;
+}
+
+Bytes EncodeTga(const Picture& pic, int nBits, bool bTopDown) {
+  TgaForm f;
+  f.nBits = nBits;
+  f.nAttributeBits = nBits == 32 ? 8 : 0;
+  f.bTopDown = bTopDown;
+  return EncodeTgaAs(pic, f);
 }
 
 Bytes EncodeTgaRle(const Picture& pic) {
-  Bytes b = TgaHeader(pic, 10, 32, true);
-  for (int y = 0; y < pic.nHeight; ++y) {
-    int x = 0;
-    while (x < pic.nWidth) {
-      int run = 1;
-      while (x + run < pic.nWidth && run < 128 && std::memcmp(pic.At(x, y), pic.At(x + run, y), 4) == 0) ++run;
-      const uint8_t* q = pic.At(x, y);
-      if (run > 1) {
-        b.insert(b.end(), {uint8_t(0x80 | (run - 1)), q[2], q[1], q[0], q[3]});
-      } else {
-        b.insert(b.end(), {uint8_t(0), q[2], q[1], q[0], q[3]});
-      }
-      x += run;
-    }
-  }
-  return b;
+  TgaForm f;
+  f.bRle = true;
+  f.nBits = 32;
+  f.nAttributeBits = 8;
+  f.bTopDown = true;
+  return EncodeTgaAs(pic, f);
 }
 
-Bytes EncodePcx(const Picture& pic) {
+Bytes EncodePcxAs(const Picture& pic, const PcxForm& f) {
   std::vector<uint8_t> index;
-  std::vector<uint32_t> colours = Palette(pic, index);
-  const int nPitch = (pic.nWidth + 1) & ~1;
+  std::vector<uint32_t> colours;
+  const bool bIndexed = !(f.nBits == 8 && f.nPlanes >= 3);
+  if (bIndexed) {
+    colours = Palette(pic, index);
+    if (colours.size() > (size_t(1) << (f.nBits * f.nPlanes))) throw std::runtime_error("too many colours for the PCX");
+  }
+  const int nPitch = ((pic.nWidth * f.nBits + 7) / 8 + 1) & ~1;
   Bytes b(128, 0);
   b[0] = 10;  // manufacturer
   b[1] = 5;   // version
-  b[2] = 1;   // run-length
-  b[3] = 8;   // bits per pixel per plane
+  b[2] = f.bRle ? 1 : 0;
+  b[3] = uint8_t(f.nBits);
   b[8] = uint8_t(pic.nWidth - 1);
   b[9] = uint8_t((pic.nWidth - 1) >> 8);
   b[10] = uint8_t(pic.nHeight - 1);
   b[11] = uint8_t((pic.nHeight - 1) >> 8);
   b[12] = 72;
   b[14] = 72;
-  b[65] = 1;  // planes
+  for (size_t i = 0; i < colours.size() && i < 16 && !(f.nBits == 8 && f.nPlanes == 1); ++i)
+    for (int c = 0; c < 3; ++c) b[16 + i * 3 + c] = uint8_t(colours[i] >> (8 * c));
+  b[65] = uint8_t(f.nPlanes);
   b[66] = uint8_t(nPitch);
   b[67] = uint8_t(nPitch >> 8);
   b[68] = 1;
   for (int y = 0; y < pic.nHeight; ++y) {
-    std::vector<uint8_t> line(nPitch, 0);
-    std::memcpy(line.data(), &index[size_t(y) * pic.nWidth], pic.nWidth);
-    int x = 0;
-    while (x < nPitch) {
-      int run = 1;
-      while (x + run < nPitch && run < 63 && line[x + run] == line[x]) ++run;
-      if (run > 1 || line[x] >= 0xC0) b.push_back(uint8_t(0xC0 | run));
+    std::vector<uint8_t> line(size_t(nPitch) * f.nPlanes, 0);
+    for (int x = 0; x < pic.nWidth; ++x) {
+      if (!bIndexed) {
+        for (int c = 0; c < f.nPlanes; ++c) line[size_t(c) * nPitch + x] = pic.At(x, y)[c];
+        continue;
+      }
+      const int nIndex = index[size_t(y) * pic.nWidth + x];
+      if (f.nPlanes == 1) {
+        const int nBit = x * f.nBits;
+        line[nBit / 8] |= uint8_t(nIndex << (8 - f.nBits - nBit % 8));
+      } else {
+        for (int c = 0; c < f.nPlanes; ++c)
+          line[size_t(c) * nPitch + x / 8] |= uint8_t(((nIndex >> c) & 1) << (7 - x % 8));
+      }
+    }
+    for (size_t x = 0; x < line.size();) {
+      size_t run = 1;
+      while (f.bRle && x + run < line.size() && run < 63 && line[x + run] == line[x]) ++run;
+      if (f.bRle && (run > 1 || line[x] >= 0xC0)) b.push_back(uint8_t(0xC0 | run));
       b.push_back(line[x]);
       x += run;
     }
   }
-  b.push_back(12);
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t c = i < int(colours.size()) ? colours[i] : 0;
-    b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+  if (f.nBits == 8 && f.nPlanes == 1) {
+    b.push_back(12);
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t c = i < int(colours.size()) ? colours[i] : 0;
+      b.insert(b.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
+    }
   }
   return b;
 }
+
+Bytes EncodePcx(const Picture& pic) { return EncodePcxAs(pic, PcxForm{}); }
 
 void PatchPngSize(Bytes& png, uint32_t nWidth, uint32_t nHeight) {
   // signature (8), length (4), "IHDR" at 12, data at 16, checksum at 29
