@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
   libfreetype-dev libogg-dev libvorbis-dev libtinyxml2-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin fonts-dejavu-core
+  librsvg2-bin fonts-dejavu-core fluidsynth fluid-soundfont-gm
 )
 
 missing=()

@@ -24,6 +24,7 @@ import look  # noqa: E402
 from outputs import write_if_changed  # noqa: E402
 import rezname  # noqa: E402
 import simdata  # noqa: E402
+import sounds  # noqa: E402
 
 
 class ContentError(Exception):
@@ -233,34 +234,6 @@ def font_step(args, produced):
 # ---- sounds ---------------------------------------------------------------------------------
 
 
-def sound_item_path(name, item_type, where):
-    """Archive path of a sound by its game name: "GAME_BAR_GOALCHECK" is GAME/SOUNDS/BAR/
-    GOALCHECK, music and ambient loops are looked up by path ("MUSIC_TITLE" is MUSIC/TITLE),
-    and any other name is a state's sound ("TITLE_LOGOPULSE" is TITLE/SOUNDS/LOGOPULSE)."""
-    parts = name.upper().split("_")
-    if len(parts) < 2 or not all(parts) or any(not rezname.NAME_CHARS.match(p) for p in parts):
-        raise ContentError("%s: sound name %r must be a path of name parts joined by \"_\""
-                           % (where, name))
-    if parts[0] in ("MUSIC", "AMBIENTS"):
-        folders = parts[:-1]
-    else:
-        folders = [parts[0], "SOUNDS"] + parts[1:-1]
-    return "/".join(folders + [parts[-1]]) + "." + item_type.upper()
-
-
-def read_recipes(path):
-    """Recipe names and item types in file order, with the line each came from."""
-    recipes = []
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, start=1):
-            fields = line.split()
-            if not fields or fields[0].startswith("#"):
-                continue
-            item_type = fields[9] if len(fields) > 9 else "wav"
-            recipes.append((fields[0], item_type, "%s:%d" % (path, number)))
-    return recipes
-
-
 def wanted_sounds(src_root):
     """Every sound and music name the code's content.names files ask for."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
@@ -279,41 +252,13 @@ def wanted_sounds(src_root):
 
 
 def sound_step(args, produced):
-    """Synthesises content/sounds/recipes.txt with sndsynth; "ogg" items go through mkogg.
-    Every sound a content.names file asks for needs a recipe."""
-    recipes_path = os.path.join(args.src, "sounds", "recipes.txt")
-    recipes = read_recipes(recipes_path) if os.path.isfile(recipes_path) else []
-    have = {name.upper() for name, _, _ in recipes}
-    missing = [e for e in wanted_sounds(args.src) if e.name.upper() not in have]
-    if missing:
-        raise ContentError("\n".join("%s: no recipe for %s %s in %s" % (e.where, e.kind, e.name,
-                                                                         recipes_path)
-                                      for e in missing))
-    if not recipes:
-        return
-    work = os.path.join(args.work, "sounds")
-    os.makedirs(work, exist_ok=True)
-    synth = os.path.join(args.bin, "sndsynth")
-    result = subprocess.run([synth, recipes_path, work], capture_output=True, text=True)
-    if result.returncode != 0:
-        raise ContentError("%s: sndsynth failed: %s" % (recipes_path,
-                                                        (result.stderr or result.stdout).strip()))
-    for name, item_type, where in recipes:
-        rel = sound_item_path(name, item_type, where)
-        problem = rezname.item_problem(rel)
-        if problem:
-            raise ContentError("%s: %s: %s" % (where, rel, problem))
-        src = os.path.join(work, name + ".wav")
-        if item_type == "ogg":
-            ogg = os.path.join(work, name + ".ogg")
-            if not os.path.exists(ogg) or os.path.getmtime(ogg) < os.path.getmtime(src):
-                mkogg = os.path.join(args.bin, "mkogg")
-                result = subprocess.run([mkogg, src, ogg], capture_output=True, text=True)
-                if result.returncode != 0:
-                    raise ContentError("%s: mkogg failed: %s" % (where, result.stderr.strip()))
-            src = ogg
-        copy_if_changed(src, os.path.join(args.out, rel))
-        produced.add(os.path.normpath(rel))
+    """Sounds, music and ambient loops (see sounds.py). Every sound a content.names file asks
+    for needs a recipe or a music track."""
+    wanted = [(e.name, e.kind, e.where) for e in wanted_sounds(args.src)]
+    try:
+        sounds.build(args.src, args.out, args.work, args.bin, wanted, produced, copy_if_changed)
+    except sounds.SoundError as e:
+        raise ContentError(str(e)) from None
 
 
 # ---- animations -----------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Renders every image set of an assembled archive onto labelled PNG pages for review.
 
-    contact_sheet.py VENDARO.rez OUTDIR
+    contact_sheet.py VENDARO.rez OUTDIR [--sounds PICTURES]
 
 Each set is one block: its name, frame count and frame size, then its frames (scaled down
 to fit, on a checkerboard so transparency shows), each captioned with its frame number.
-Pages are written as SVG and rendered with rsvg-convert to OUTDIR/page-NN.png.
+Pages are written as SVG and rendered with rsvg-convert to OUTDIR/page-NN.png. With --sounds
+(the pictures folder the content build leaves, content-work/sounds/pictures) the sounds get
+pages of their own, page-sounds-NN.png: for each, its waveform over its spectrogram (time
+across, 40 Hz to 22 kHz up on a log scale), its group, length and measures.
 """
 import base64
 import os
@@ -227,6 +230,40 @@ def screen_pages(root):
     return pages
 
 
+SOUND_W, SOUND_H, SOUND_COLUMNS = 560, 160, 3
+
+
+def sound_pages(folder):
+    """Blocks of the sound pictures, three to a row, captioned from sounds.txt."""
+    with open(os.path.join(folder, "sounds.txt"), encoding="utf-8") as f:
+        rows = [line.rstrip("\n").split("\t") for line in f if line.strip()]
+    pages, body, y = [], [], PAD
+    block_h = SOUND_H + 58
+    for i, (name, group, kind, measures, desc) in enumerate(rows):
+        col = i % SOUND_COLUMNS
+        if col == 0 and y + block_h > PAGE_MAX_H and body:
+            pages.append((body, y))
+            body, y = [], PAD
+        x = PAD + col * (SOUND_W + 36)
+        with open(os.path.join(folder, name + ".png"), "rb") as f:
+            data = base64.b64encode(f.read()).decode()
+        body.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-weight="bold" '
+                    'font-size="15" fill="#222">%s <tspan font-weight="normal" fill="#666">%s, '
+                    '%s</tspan></text>' % (x, y + 15, escape(name), group, kind.upper()))
+        body.append('<image x="%d" y="%d" width="%d" height="%d" href="data:image/png;base64,%s"/>'
+                    % (x, y + 22, SOUND_W, SOUND_H, data))
+        body.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-size="12" fill="#444">%s'
+                    '</text>' % (x, y + SOUND_H + 38, escape(measures)))
+        if desc:
+            body.append('<text x="%d" y="%d" font-family="DejaVu Sans" font-size="11" '
+                        'fill="#666">%s</text>' % (x, y + SOUND_H + 52, escape(desc[:95])))
+        if col == SOUND_COLUMNS - 1 or i == len(rows) - 1:
+            y += block_h
+    if body:
+        pages.append((body, y))
+    return pages
+
+
 def render_page(rsvg, svg, png_path):
     svg_path = png_path[:-4] + ".svg"
     with open(svg_path, "w", encoding="utf-8") as f:
@@ -236,10 +273,15 @@ def render_page(rsvg, svg, png_path):
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = sys.argv[1:]
+    sounds = None
+    if len(args) == 4 and args[2] == "--sounds":
+        sounds = args[3]
+        args = args[:2]
+    if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    root, out_dir = sys.argv[1], sys.argv[2]
+    root, out_dir = args
     if not os.path.isdir(root):
         print("contact_sheet: %s is not a folder archive" % root, file=sys.stderr)
         return 1
@@ -258,12 +300,25 @@ def main():
                '<rect width="100%%" height="100%%" fill="#FFFFFF"/>%s</svg>'
                % (PAGE_W, height + PAD, defs, "\n".join(body)))
         render_page(rsvg, svg, os.path.join(out_dir, "page-%02d.png" % i))
+    sound_count = 0
+    if sounds:
+        if not os.path.isfile(os.path.join(sounds, "sounds.txt")):
+            print("contact_sheet: %s holds no sound pictures (build the content first)" % sounds,
+                  file=sys.stderr)
+            return 1
+        for i, (body, height) in enumerate(sound_pages(sounds), start=1):
+            svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">'
+                   '<rect width="100%%" height="100%%" fill="#FFFFFF"/>%s</svg>'
+                   % (PAGE_W, height + PAD, "\n".join(body)))
+            render_page(rsvg, svg, os.path.join(out_dir, "page-sounds-%02d.png" % i))
+            sound_count += 1
     for name, svg in screen_pages(root):
         render_page(rsvg, svg, os.path.join(out_dir, "page-screen-%s.png" % name))
     for png in DECODED.values():
         if png:
             os.remove(png)
-    print("contact_sheet: %d pages and %d screens in %s" % (len(pages), len(SCREENS), out_dir))
+    print("contact_sheet: %d pages, %d sound pages and %d screens in %s"
+          % (len(pages), sound_count, len(SCREENS), out_dir))
     return 0
 
 

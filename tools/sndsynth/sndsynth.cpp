@@ -1,13 +1,16 @@
-// sndsynth RECIPES OUTDIR: writes OUTDIR/<name>.wav for every recipe of the recipe file.
+// sndsynth RECIPES OUTDIR [NAME...]: writes OUTDIR/<name>.wav for the named recipes of the recipe
+// file (all of them when no name is given).
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "platform/QelDiskName.h"
 #include "tools/sndsynth/SoundRecipe.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: sndsynth RECIPES OUTDIR\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: sndsynth RECIPES OUTDIR [NAME...]\n");
     return 2;
   }
   std::ifstream in(argv[1]);
@@ -23,15 +26,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sndsynth: %s: %s\n", argv[1], error.c_str());
     return 1;
   }
+  std::set<std::string> wanted(argv + 3, argv + argc);
   for (const SoundRecipe& r : recipes) {
+    if (!wanted.empty() && !wanted.erase(r.name)) continue;
     std::vector<uint8_t> image = WaveImage(Synthesise(r));
     std::string path = std::string(argv[2]) + "/" + r.name + ".wav";
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (!out) {
+    if (!QelWriteFileAtomic(path.c_str(), image.data(), image.size())) {
       std::fprintf(stderr, "sndsynth: cannot write %s\n", path.c_str());
       return 1;
     }
+  }
+  if (!wanted.empty()) {
+    std::fprintf(stderr, "sndsynth: %s: no recipe for %s\n", argv[1], wanted.begin()->c_str());
+    return 1;
   }
   return 0;
 }
