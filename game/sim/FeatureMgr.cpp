@@ -24,7 +24,7 @@
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/SimSounds.h"
-#include "game/sim/SimView.h"
+#include "game/sim/PlayPresentation.h"
 #include "game/sim/Stats.h"
 #include "gui/QelGuiCtrlMgr.h"
 #include "gui/QelGuiKivButtonCtrl.h"
@@ -367,7 +367,7 @@ void CFeatureMgr::AddPageSprite(int nIndex, int y, int nDepth) {
 }
 
 bool CFeatureMgr::ShowLevelPages(int nLevel) {
-  if (nLevel < 1 || SimMenuOpen()) return false;
+  if (nLevel < 1 || PresentationMenuOpen()) return false;
   m_bAreaPage = m_bAreaMode = false;
   m_nPageLevel = nLevel;
   m_nPageIndex = 0;
@@ -378,7 +378,7 @@ bool CFeatureMgr::ShowLevelPages(int nLevel) {
 }
 
 bool CFeatureMgr::ShowAreaPage(int nArea) {
-  if (nArea < 1 || SimMenuOpen()) return false;
+  if (nArea < 1 || PresentationMenuOpen()) return false;
   m_bAreaPage = m_bAreaMode = true;
   CopyImageSetFrame(kDialogSet, 0, 1);
   if (g_nCurrentLevel < 50) m_nPageIndex = nArea + 100;
@@ -448,7 +448,7 @@ void CFeatureMgr::ClosePages() {
   TellPagesToLeave();
   g_PlayGuiCtrls.RemoveById(CMD_FEATURE_CONTINUE);
   g_PlayGuiCtrls.RemoveById(CMD_AREA_CONTINUE);
-  if (g_pSimView) g_pSimView->FadeDarkening(550);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->FadeDarkening(550);
   if (!bAreaMode) {
     g_ActionMgr.RemoveType(ACTION_PHONE_CONTRACT);
     const int nDelay = g_nCurrentArea == 1 ? 3000 : IsAreaStartLevel(g_nCurrentLevel) ? 4500 : 7000;

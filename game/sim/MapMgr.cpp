@@ -15,7 +15,7 @@
 #include "game/sim/SaveCursor.h"
 #include "game/sim/ShopType.h"
 #include "game/sim/SimSounds.h"
-#include "game/sim/SimView.h"
+#include "game/sim/PlayPresentation.h"
 #include "render/QelD3DTexture.h"
 
 CMapMgr g_MapMgr;
@@ -250,7 +250,7 @@ void CMapMgr::StopAds() {
 void CMapMgr::Update() {
   if (!m_nRowCount) return;
   CPlot* pPlot = PlotAt(m_nMouseX, m_nMouseY);
-  if (pPlot && (pPlot->IsLocked() || (g_LevelMgr.IsTutorialLevel() && !SimInputAllowed(INPUTAREA_PLOTS))))
+  if (pPlot && (pPlot->IsLocked() || (g_LevelMgr.IsTutorialLevel() && !PresentationInputAllowed(INPUTAREA_PLOTS))))
     pPlot = nullptr;
   m_pPlotUnderCursor = pPlot;
   for (CPlot* p = GetFirstPlot(); p; p = GetNextPlot())
@@ -299,7 +299,8 @@ bool CMapMgr::OnClick(WPARAM, int x, int y) {
     PlaySimSound("GAME_LOCKEDSHOPCLICK");
     return true;
   }
-  if (g_pSimView) g_pSimView->OpenPlotMenu(pPlot, pPlot->HasShop() ? MENU_PLOT_SHOP : MENU_PLOT_EMPTY);
+  if (IPlayPresentation* p = GetPlayPresentation())
+    p->OpenMenuForPlot(pPlot, pPlot->HasShop() ? MENU_PLOT_SHOP : MENU_PLOT_EMPTY);
   return true;
 }
 

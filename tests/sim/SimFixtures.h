@@ -20,7 +20,7 @@
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/ShopMgr.h"
-#include "game/sim/SimView.h"
+#include "game/sim/PlayPresentation.h"
 #include "game/sim/Stats.h"
 #include "tests/support/ImageEncoders.h"
 
@@ -126,18 +126,19 @@ class CProblemLines {
 };
 
 // A presentation that records what the mall asked of it.
-class CFakeView : public CSimView {
+class CFakeView : public IPlayPresentation {
  public:
-  CFakeView() { g_pSimView = this; }
-  ~CFakeView() override { g_pSimView = nullptr; }
-  bool IsMenuOpen() override { return m_bMenuOpen; }
-  bool OpenPlotMenu(CPlot* pPlot, int nMenuType) override {
+  CFakeView() { SetPlayPresentation(this); }
+  ~CFakeView() override { SetPlayPresentation(nullptr); }
+  void Reset() override {}
+  bool IsMenuOpen() const override { return m_bMenuOpen; }
+  bool OpenMenuForPlot(CPlot* pPlot, int nMenuType) override {
     m_pMenuPlot = pPlot;
     m_nMenuType = nMenuType;
     return true;
   }
   void FadeDarkening(int nMs) override { m_nDarkeningFade = nMs; }
-  bool IsInputAllowed(int nArea) override { return m_nAllowedArea == 0 || m_nAllowedArea == nArea; }
+  bool IsInputAllowed(int nArea) const override { return m_nAllowedArea == 0 || m_nAllowedArea == nArea; }
 
   bool m_bMenuOpen = false;
   CPlot* m_pMenuPlot = nullptr;
