@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A text system without fonts: the text commands read all their parameters, then fail.
   static CQelText text;
   const int n = CQelImageScript::Run(&rez, data, int(size), &img, 9, 26, &text, 0);
-  if (n < -7) __builtin_trap();
+  if (n < CQelImageScript::RESULT_OVER_BUDGET) __builtin_trap();
+  // A run stopped for its cost (which keeps every input within the time a fuzz run allows)
+  // leaves no canvas.
+  if (n == CQelImageScript::RESULT_OVER_BUDGET && img.IsValid()) __builtin_trap();
   if (img.IsValid() && img.GetPixelColor(0, 0).rgbReserved > 255) __builtin_trap();
   return 0;
 }

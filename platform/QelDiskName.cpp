@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <random>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -122,30 +125,76 @@ bool QelCreateDirectory(const char* pName, unsigned mode) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize) {
-  if (!pName || (!pData && nSize)) return false;
-  std::string path = QelResolveDiskName(pName);
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+namespace {
+
+bool WriteAll(int fd, const void* pData, size_t nSize) {
   const char* p = static_cast<const char*>(pData);
-  size_t left = nSize;
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+  while (nSize > 0) {
+    ssize_t n = ::write(fd, p, nSize);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      return false;
     }
     p += n;
-    left -= static_cast<size_t>(n);
+    nSize -= static_cast<size_t>(n);
   }
+  return true;
+}
+
+// Creates a temporary file of a new name beside the target; -1 when none can be made. Exclusive
+// creation without following links: a name planted in the folder is never written through.
+int CreateTempBeside(const std::string& path, mode_t mode, std::string* pTemp) {
+  static std::atomic<unsigned> s_nCounter{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%x%08x%04x.tmp", static_cast<unsigned>(::getpid()),
+                  static_cast<unsigned>(random()), s_nCounter++ & 0xFFFFu);
+    *pTemp = path + suffix;
+    int fd = ::open(pTemp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Flushes a folder's entries (a rename) to disk; file systems that cannot are not an error.
+void SyncFolder(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize, QelFileAccess access) {
+  if (!pName || (!pData && nSize)) return false;
+  std::string path = QelResolveDiskName(pName);
+  std::string tmp;
+  // Shared files get what the umask leaves of 0666.
+  int fd = CreateTempBeside(path, access == QelFileAccess::Private ? 0600 : 0666, &tmp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, pData, nSize);
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncFolder(path);
+  return true;
+}
+
+FILE* QelFopenPrivateAppend(const char* pName) {
+  if (!pName) return nullptr;
+  int fd = ::open(QelResolveDiskName(pName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  FILE* f = ::fdopen(fd, "a");
+  if (!f) ::close(fd);
+  return f;
 }
 
 bool QelReadWholeFile(const char* pName, std::vector<unsigned char>& out, size_t nMaxBytes) {

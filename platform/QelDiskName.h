@@ -14,6 +14,8 @@ std::string QelResolveDiskName(const char* pName);
 
 // fopen on a resolved name. Null for a null name.
 FILE* QelFopen(const char* pName, const char* pMode);
+// fopen for appending to a file of the user alone: a file it creates is readable by the user only.
+FILE* QelFopenPrivateAppend(const char* pName);
 
 // Whether a file or folder exists under the resolved name.
 bool QelFileExists(const char* pName);
@@ -26,9 +28,15 @@ std::vector<std::string> QelListDirectory(const char* pFolder, bool bMarkFolders
 // Creates a folder (and its parents) with the given permission bits; true when it exists after.
 bool QelCreateDirectory(const char* pName, unsigned mode = 0700);
 
-// Writes a whole file or nothing: the data goes to a temporary file beside it, which is flushed to
-// disk and renamed over the target. False (and the old file untouched) on any failure.
-bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize);
+// Who may read a file written: the user alone (options, registry, saves, logs: 0600), or anyone
+// the umask lets (what the tools write for the build: usually 0644).
+enum class QelFileAccess { Private, Shared };
+
+// Writes a whole file or nothing: the data goes to a new temporary file of a unique name beside
+// it (created exclusively, never through a link), which is flushed to disk and renamed over the
+// target; then the folder is flushed. False (and the old file untouched) on any failure.
+bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize,
+                        QelFileAccess access = QelFileAccess::Private);
 
 // Reads a whole file into pOut (at most nMaxBytes). False when it cannot be read or is larger.
 bool QelReadWholeFile(const char* pName, std::vector<unsigned char>& out, size_t nMaxBytes = 256u << 20);

@@ -38,11 +38,15 @@ void CQelScriptedMessageSource::Collect(QelDeliverFn pfnDeliver, bool bQueueEmpt
     }
     return;
   }
+  // An idle step is taken only by a call that delivered nothing: whatever this call delivered
+  // is still waiting, so the queue is not empty yet.
+  bool delivered = false;
   while (!m_steps.empty()) {
     if (m_steps.front().kind == 1) {
-      if (bQueueEmpty) m_steps.pop_front();
+      if (bQueueEmpty && !delivered) m_steps.pop_front();
       return;
     }
+    delivered = true;
     Step s = std::move(m_steps.front());
     m_steps.pop_front();
     if (s.kind == 0) {

@@ -30,5 +30,5 @@ bool QelWritePng(const char* pPath, const uint32_t* pPixels, int nWidth, int nHe
   if (!png_image_write_to_memory(&image, nullptr, &nSize, 0, rgba.data(), 0, nullptr) || nSize == 0) return false;
   std::vector<uint8_t> encoded(nSize);
   if (!png_image_write_to_memory(&image, encoded.data(), &nSize, 0, rgba.data(), 0, nullptr)) return false;
-  return QelWriteFileAtomic(pPath, encoded.data(), nSize);
+  return QelWriteFileAtomic(pPath, encoded.data(), nSize, QelFileAccess::Shared);
 }

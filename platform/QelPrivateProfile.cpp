@@ -71,29 +71,31 @@ bool UsableName(const char* s) {
 
 void CQelProfileFile::Parse(const char* pText, size_t nLength) {
   m_lines.clear();
+  m_bom.clear();
   if (!pText) return;
   size_t start = 0;
+  // A UTF-8 byte-order mark is no part of the first line; it is written back as it was.
+  if (nLength >= 3 && std::memcmp(pText, "\xEF\xBB\xBF", 3) == 0) {
+    m_bom.assign(pText, 3);
+    start = 3;
+  }
   while (start < nLength) {
-    const void* nl = std::memchr(pText + start, '\n', nLength - start);
-    size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - pText) : nLength;
+    // A line ends at "\n", "\r\n" or a "\r" alone.
+    size_t end = start;
+    while (end < nLength && pText[end] != '\n' && pText[end] != '\r') ++end;
     Line line;
-    size_t textEnd = end;
-    if (nl) {
-      if (end > start && pText[end - 1] == '\r') {
-        --textEnd;
-        line.eol = "\r\n";
-      } else {
-        line.eol = "\n";
-      }
+    line.text.assign(pText + start, end - start);
+    if (end < nLength) {
+      line.eol = pText[end] == '\r' && end + 1 < nLength && pText[end + 1] == '\n' ? "\r\n"
+                                                                                 : std::string(1, pText[end]);
     }
-    line.text.assign(pText + start, textEnd - start);
+    start = end + line.eol.size();
     m_lines.push_back(std::move(line));
-    start = nl ? end + 1 : nLength;
   }
 }
 
 std::string CQelProfileFile::GetText() const {
-  std::string out;
+  std::string out = m_bom;
   for (const Line& line : m_lines) {
     out += line.text;
     out += line.eol;

@@ -17,7 +17,8 @@ class CQelProfileFile {
   // Files larger than this are not read (and so not rewritten either).
   static const size_t kMaxFileSize = 16u << 20;
 
-  // Takes the text as it is; any bytes are accepted. Lines end at "\n" ("\r\n" kept as such).
+  // Takes the text as it is; any bytes are accepted. Lines end at "\n", "\r\n" or a "\r" alone
+  // (each kept as it was); a UTF-8 byte-order mark at the start is kept but read past.
   void Parse(const char* pText, size_t nLength);
   // The text as it would be written.
   std::string GetText() const;
@@ -30,13 +31,15 @@ class CQelProfileFile {
   bool Set(const char* pSection, const char* pKey, const char* pValue);
   // Removes the first matching key of the first matching section; true when one was removed.
   bool RemoveKey(const char* pSection, const char* pKey);
+  // True when the file has a section of that name.
+  bool HasSection(const char* pSection) const { return pSection && FindSection(pSection) != std::string::npos; }
   // Removes the first matching section with all its lines; true when one was removed.
   bool RemoveSection(const char* pSection);
 
  private:
   struct Line {
     std::string text;  // without its line end
-    std::string eol;   // "\n", "\r\n" or empty for a last line without one
+    std::string eol;   // "\n", "\r\n", "\r" or empty for a last line without one
   };
   // Index of the first matching section header, or npos.
   size_t FindSection(const char* pSection) const;
@@ -47,6 +50,7 @@ class CQelProfileFile {
   std::string NewLineEnd() const;
 
   std::vector<Line> m_lines;
+  std::string m_bom;
 };
 
 // Reads a profile file; a missing file reads as empty. False when it exists but cannot be read

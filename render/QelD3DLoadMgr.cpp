@@ -125,8 +125,12 @@ bool CQelD3DLoaderQVM::RunScript(CQelKitImage* pImage, const BYTE* pData, DWORD 
   CQelRez* pRez = m_pD3DMgr->GetRezSource();
   CQelText* pText = m_pD3DMgr->GetTextObject();
   if (!pRez || !pText) return false;
-  // The result count is not looked at: a canvas made before a failure is still used.
-  CQelImageScript::Run(pRez, pData, int(nSize), pImage, kImageType, kBitDepth, pText, 0);
+  // The result count is not looked at: a canvas made before a failure is still used. A script
+  // stopped for its cost leaves no canvas.
+  if (CQelImageScript::Run(pRez, pData, int(nSize), pImage, kImageType, kBitDepth, pText, 0) ==
+      CQelImageScript::RESULT_OVER_BUDGET)
+    g_Log.Printf("CQelD3DLoaderQVM - the image script was stopped: it would do more work than %lld pixels\n",
+                 static_cast<long long>(CQelImageScript::kWorkBudget));
   return pImage->IsValid();
 }
 

@@ -149,7 +149,7 @@ bool CQelImageGray8Base::Dilate8(CQelImageGray8Base* pSrc, const RECT* pRegion, 
 }
 
 bool CQelImageGray8Base::Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* pBrush,
-                                int32_t nLow, int32_t nHigh) {
+                                int32_t nLow, int32_t nHigh, int64_t* pWorkLeft) {
   if (!pMask || !pBrush || !HasBuffer() || !pMask->HasBuffer() || !pBrush->HasBuffer() ||
       pMask->GetWidth() != GetWidth() || pMask->GetHeight() != GetHeight())
     return false;
@@ -166,11 +166,22 @@ bool CQelImageGray8Base::Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* p
            x0 + nBw <= nW && y0 + nBh <= nH;
   };
 
+  bool bOk = true;
+  // Takes the work done from the caller's allowance; false once it is spent.
+  auto Spend = [pWorkLeft](int64_t n) {
+    if (!pWorkLeft) return true;
+    *pWorkLeft -= n;
+    return *pWorkLeft >= 0;
+  };
   if (pMask == this || pBrush == this) {
     // Stamps that change their own mask or brush: added one after the other.
-    for (int32_t y = 0; y < nH; ++y)
+    for (int32_t y = 0; y < nH && bOk; ++y)
       for (int32_t x = 0; x < nW; ++x) {
         if (!Lands(x, y)) continue;
+        if (!Spend(int64_t(nBw) * nBh)) {
+          bOk = false;
+          break;
+        }
         const int32_t x0 = x - nBw / 2, y0 = y - nBh / 2;
         for (int32_t j = 0; j < nBh; ++j) {
           uint8_t* d = pD + int64_t(y0 + j) * GetPitch() + x0;
@@ -208,10 +219,14 @@ bool CQelImageGray8Base::Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* p
     std::stable_sort(taps.begin(), taps.end(), [](const Tap& a, const Tap& b) { return a.v > b.v; });
     // Stamp centres that can cover pixel (x, y) lie in x - (nBw - 1 - nBw / 2) .. x + nBw / 2.
     const int32_t nLeft = nBw - 1 - nBw / 2, nUp = nBh - 1 - nBh / 2;
-    for (int32_t y = 0; y < nH; ++y) {
+    int64_t nLooked = 0;
+    for (int32_t y = 0; y < nH && bOk; ++y) {
       const int32_t y0 = std::max(0, y - nUp), y1 = std::min(nH - 1, y + nBh / 2);
       uint8_t* d = pD + int64_t(y) * GetPitch();
-      for (int32_t x = 0; x < nW; ++x) {
+      // The taps looked at in this row.
+      if (!Spend(nLooked)) bOk = false;
+      nLooked = nW;
+      for (int32_t x = 0; x < nW && bOk; ++x) {
         if (d[x] == 255) continue;
         const int32_t x0 = std::max(0, x - nLeft), x1 = std::min(nW - 1, x + nBw / 2);
         const uint32_t n = count[size_t(y1 + 1) * nSat + (x1 + 1)] - count[size_t(y0) * nSat + (x1 + 1)] -
@@ -219,6 +234,7 @@ bool CQelImageGray8Base::Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* p
         if (n == 0) continue;
         uint32_t nSum = d[x];
         for (const Tap& t : taps) {
+          ++nLooked;
           const int32_t cx = x + t.dx, cy = y + t.dy;
           if (cx < 0 || cy < 0 || cx >= nW || cy >= nH || !lands[size_t(cy) * nW + cx]) continue;
           nSum += t.v;
@@ -227,11 +243,12 @@ bool CQelImageGray8Base::Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* p
         d[x] = uint8_t(std::min(nSum, 255u));
       }
     }
+    if (bOk && !Spend(nLooked)) bOk = false;
   }
   Unlock();
   pMask->Unlock();
   pBrush->Unlock();
-  return true;
+  return bOk;
 }
 
 bool CQelImageGray8Base::Gray8FromImage32(CQelImageRGBA32Base* pSrc, uint32_t nMask,

@@ -39,8 +39,11 @@ class CQelImageGray8Base : public CQelImageBase {
   // false unless n is above 3. Every pass reads the unchanged source, so repeats change nothing.
   bool Dilate8(CQelImageGray8Base* pSrc, const RECT* pRegion, int32_t nSize, int32_t nRepeat);
   // Adds the brush (saturating) centred on every mask pixel whose value lies in nLow..nHigh;
-  // stamps reaching outside this image are skipped. The mask must be this image's size.
-  bool Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* pBrush, int32_t nLow, int32_t nHigh);
+  // stamps reaching outside this image are skipped. The mask must be this image's size. With
+  // pWorkLeft, every brush pixel looked at is taken from it, and the stamping stops (false, the
+  // image partly stamped) once it would fall below 0.
+  bool Stamp8(CQelImageGray8Base* pMask, CQelImageGray8Base* pBrush, int32_t nLow, int32_t nHigh,
+              int64_t* pWorkLeft = nullptr);
   // 8 <- 32: v = (r + g + b) / 3 of the pixel ANDed with the mask, with premultiply v x a / 255.
   bool Gray8FromImage32(CQelImageRGBA32Base* pSrc, uint32_t nMask, bool bPremultiply,
                         const RECT* pSrcRect = nullptr, const RECT* pDstRect = nullptr);

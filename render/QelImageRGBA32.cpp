@@ -176,7 +176,8 @@ bool CQelImageRGBA32Base::TintImage32ByGray8(CQelImageGray8Base* pSrc, int32_t n
 
 bool CQelImageRGBA32Base::OutlineImage32(CQelImageRGBA32Base* pSrc, float fRadius, uint32_t nColour,
                                          uint32_t nKey, bool bAlphaMode, int32_t nFactor,
-                                         float fGamma, bool bNoComposite, const RECT* pRect) {
+                                         float fGamma, bool bNoComposite, const RECT* pRect,
+                                         int64_t* pWorkLeft) {
   if (!pSrc || !pSrc->HasBuffer() || !(fRadius >= 0.01f) || nFactor < 1) return false;
   const int32_t nW = pSrc->GetWidth(), nH = pSrc->GetHeight();
   const float fR = float(nFactor) * fRadius;
@@ -184,6 +185,13 @@ bool CQelImageRGBA32Base::OutlineImage32(CQelImageRGBA32Base* pSrc, float fRadiu
   // the work bounded for any script.
   if (fR > float(kMaxOutlineRadius) || !SizeFits(int64_t(nW) * nFactor, int64_t(nH) * nFactor))
     return false;
+  // The passes over the image and its enlarged mask (the 5 x 5 dilation most of it); the stamping,
+  // which depends on the shape, counts its own.
+  if (pWorkLeft) {
+    const int64_t nBig = int64_t(nW) * nFactor * nH * nFactor;
+    *pWorkLeft -= nBig * 32 + int64_t(nW) * nH * 8;
+    if (*pWorkLeft < 0) return false;
+  }
 
   // 2. The brush: an anti-aliased disc of radius R / 2.
   const int32_t nDiscSide = int32_t(fR) + 5;
@@ -207,9 +215,13 @@ bool CQelImageRGBA32Base::OutlineImage32(CQelImageRGBA32Base* pSrc, float fRadiu
   // 5-7. Enlarge, find the pixels at or near the shape, stamp the disc there and reduce again.
   CQelImageGray8Generic big(nW * nFactor, nH * nFactor);
   CQelImageGray8Generic near(nW * nFactor, nH * nFactor, 0);
-  if (!big.Enlarge8(&mask, nFactor, nFactor) || !near.Dilate8(&big, nullptr, 5, 1) ||
-      !big.Stamp8(&near, &disc, 1, 255) || !mask.Reduce8(&big, nFactor, nFactor, fGamma))
-    return false;
+  // A brush pixel looked at while stamping costs about four of the passes' pixels.
+  const int64_t kStampWeight = 4;
+  int64_t nStampLeft = pWorkLeft ? *pWorkLeft / kStampWeight : 0;
+  const bool bStamped = big.Enlarge8(&mask, nFactor, nFactor) && near.Dilate8(&big, nullptr, 5, 1) &&
+                        big.Stamp8(&near, &disc, 1, 255, pWorkLeft ? &nStampLeft : nullptr);
+  if (pWorkLeft) *pWorkLeft = nStampLeft < 0 ? -1 : nStampLeft * kStampWeight + *pWorkLeft % kStampWeight;
+  if (!bStamped || !mask.Reduce8(&big, nFactor, nFactor, fGamma)) return false;
 
   // 8. The border into the destination. The tint reads its colour with red in the low byte.
   const bool bApplied = bAlphaMode ? Gray8ToImage32(&mask, nColour, true, false, pRect, pRect)

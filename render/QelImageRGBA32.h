@@ -48,10 +48,12 @@ class CQelImageRGBA32Base : public CQelImageBase {
                           const RECT* pSrcRect = nullptr, const RECT* pDstRect = nullptr);
   // Grows a soft border of nColour (A, R, G, B) around the source's shape and draws it into this
   // image over the rectangle. The shape is every pixel not of the key colour, or with bAlphaMode
-  // the source's alpha. Unless bNoComposite the source is put back over its border.
+  // the source's alpha. Unless bNoComposite the source is put back over its border. With
+  // pWorkLeft, the pixels the effect touches are taken from it, and it stops (false, this image
+  // unchanged) once they would exceed it.
   bool OutlineImage32(CQelImageRGBA32Base* pSrc, float fRadius, uint32_t nColour, uint32_t nKey,
                       bool bAlphaMode, int32_t nFactor, float fGamma, bool bNoComposite,
-                      const RECT* pRect = nullptr);
+                      const RECT* pRect = nullptr, int64_t* pWorkLeft = nullptr);
 };
 
 class CQelImageRGBA32Generic : public CQelImageRGBA32Base {

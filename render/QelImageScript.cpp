@@ -32,32 +32,61 @@ bool EndsWith(const char* sName, const char* sEnd) {
 }  // namespace
 
 CQelImageScript::CQelImageScript(CQelRez* pSource, CQelKitImage* pImage, int nImageType,
-                                 int nBitDepth, CQelText* pText, int nLevel, int* pNestedRuns)
+                                 int nBitDepth, CQelText* pText, int nLevel, RunState* pRun)
     : m_pSource(pSource),
       m_pImage(pImage),
       m_nImageType(nImageType),
       m_nBitDepth(nBitDepth),
       m_pText(pText),
       m_nLevel(nLevel),
-      m_pNestedRuns(pNestedRuns) {}
+      m_pRun(pRun) {}
 
 int CQelImageScript::Run(CQelRez* pSource, const BYTE* pData, int nSize, CQelKitImage* pImage,
                          int nImageType, int nBitDepth, CQelText* pText, int nLevel) {
-  int nNestedRuns = kMaxNestedRuns;
-  return RunNested(pSource, pData, nSize, pImage, nImageType, nBitDepth, pText, nLevel, &nNestedRuns);
+  RunState run;
+  const int nResult = RunNested(pSource, pData, nSize, pImage, nImageType, nBitDepth, pText, nLevel, &run);
+  // Half a picture from a run stopped for its cost is no picture.
+  if (nResult == RESULT_OVER_BUDGET && pImage) pImage->Destroy();
+  return nResult;
+}
+
+bool CQelImageScript::Afford(int64_t nPixels, int64_t nWeight) {
+  if (m_pRun->bOverBudget) return false;
+  // Counted in 64 bits: the factors come from the script and may be large.
+  if (nPixels < 0 || nPixels > m_pRun->nWorkLeft / std::max<int64_t>(nWeight, 1)) {
+    m_pRun->bOverBudget = true;
+    return false;
+  }
+  m_pRun->nWorkLeft -= nPixels * nWeight;
+  return true;
+}
+
+int64_t CQelImageScript::SampleCost(int nInterpolation) {
+  switch (nInterpolation) {
+    case IM_NEAREST_NEIGHBOUR:
+      return kCostNearest;
+    case IM_BILINEAR:
+    case IM_BOX:
+    case IM_HERMITE:
+    case IM_HAMMING:
+      return kCostBilinear;
+    default:
+      return kCostCubic;
+  }
 }
 
 int CQelImageScript::RunNested(CQelRez* pSource, const BYTE* pData, int nSize, CQelKitImage* pImage,
                                int nImageType, int nBitDepth, CQelText* pText, int nLevel,
-                               int* pNestedRuns) {
+                               RunState* pRun) {
   if (!pData || nSize < 8 || !pImage || nLevel < 0 || nLevel > kMaxNesting) return RESULT_NO_SCRIPT;
   if (std::memcmp(pData, "QVM ", 4) != 0) return RESULT_NO_SCRIPT;
   if (std::memcmp(pData + 4, "1.0", 3) != 0) return RESULT_BAD_VERSION;
   const char* pPos = reinterpret_cast<const char*>(pData);
   const char* pEnd = pPos + nSize;
   while (pPos < pEnd && !IsLineEnd(*pPos)) ++pPos;
-  CQelImageScript script(pSource, pImage, nImageType, nBitDepth, pText, nLevel, pNestedRuns);
-  return script.Execute(pPos, pEnd);
+  CQelImageScript script(pSource, pImage, nImageType, nBitDepth, pText, nLevel, pRun);
+  const int nResult = script.Execute(pPos, pEnd);
+  return pRun->bOverBudget ? RESULT_OVER_BUDGET : nResult;
 }
 
 bool CQelImageScript::SameWord(const char* a, const char* b) {
@@ -117,22 +146,26 @@ int CQelImageScript::Execute(const char* pPos, const char* pEnd) {
     m_nPos = 0;
     std::string sName;
     if (!ReadToken(&sName)) continue;
-    const bool bStartSize = SameWord(sName.c_str(), "startsize");
-    if (bStartSize || SameWord(sName.c_str(), "startimage")) {
+    const bool bStartSize = SameWord(sName, "startsize");
+    if (bStartSize || SameWord(sName, "startimage")) {
       if (bHaveCanvas) return RESULT_START_NOT_FIRST;
-      if (!(bStartSize ? CmdStartSize() : CmdStartImage()))
+      if (!(bStartSize ? CmdStartSize() : CmdStartImage())) {
+        if (m_pRun->bOverBudget) return RESULT_OVER_BUDGET;
         return bStartSize ? RESULT_STARTSIZE_FAILED : RESULT_STARTIMAGE_FAILED;
+      }
       bHaveCanvas = true;
       ++nCount;
       continue;
     }
     Command pCommand = nullptr;
     for (const CommandEntry& e : kCommands)
-      if (SameWord(sName.c_str(), e.sName)) pCommand = e.pCommand;
+      if (SameWord(sName, e.sName)) pCommand = e.pCommand;
     if (!pCommand) return RESULT_UNKNOWN_COMMAND;
     if (!bHaveCanvas) return RESULT_NO_CANVAS;
-    // A command that fails changes nothing more; the script goes on and the line counts.
+    // A command that fails changes nothing more; the script goes on and the line counts. One
+    // stopped for its cost ends the run.
     (this->*pCommand)();
+    if (m_pRun->bOverBudget) return RESULT_OVER_BUDGET;
     ++nCount;
   } while (ReadLine(&pPos, pEnd, &m_sLine));
   return nCount;
@@ -204,9 +237,9 @@ bool CQelImageScript::ReadByte(int* pValue) {
 bool CQelImageScript::ReadBool(bool* pValue) {
   std::string s;
   if (!ReadToken(&s)) return false;
-  if (SameWord(s.c_str(), "true")) {
+  if (SameWord(s, "true")) {
     *pValue = true;
-  } else if (SameWord(s.c_str(), "false")) {
+  } else if (SameWord(s, "false")) {
     *pValue = false;
   } else {
     return false;
@@ -225,7 +258,7 @@ bool CQelImageScript::ReadNamed(const char* const* pNames, int nNames, int* pVal
   std::string s;
   if (!ReadToken(&s)) return false;
   for (int i = 0; i < nNames; ++i)
-    if (SameWord(s.c_str(), pNames[i])) {
+    if (SameWord(s, pNames[i])) {
       *pValue = i + 1;
       return true;
     }
@@ -292,9 +325,9 @@ bool CQelImageScript::ReadSource(const std::string& sName, bool bAllowScript, CQ
 
   pOut->Destroy();
   if (EndsWith(sFull, "qvm")) {
-    if (!bAllowScript || --*m_pNestedRuns < 0) return false;
+    if (!bAllowScript || --m_pRun->nNestedRuns < 0) return false;
     const int nResult = RunNested(m_pSource, pBuffer, nRead, pOut, m_nImageType, m_nBitDepth, m_pText,
-                                  m_nLevel + 1, m_pNestedRuns);
+                                  m_nLevel + 1, m_pRun);
     return nResult >= 0 && pOut->IsValid();
   }
   static const struct {
@@ -303,6 +336,8 @@ bool CQelImageScript::ReadSource(const std::string& sName, bool bAllowScript, CQ
   } kFormats[] = {{"jpg", CXIMAGE_FORMAT_JPG}, {"png", CXIMAGE_FORMAT_PNG}, {"tga", CXIMAGE_FORMAT_TGA},
                   {"pcx", CXIMAGE_FORMAT_PCX}, {"jp2", CXIMAGE_FORMAT_JP2}};
   for (const auto& f : kFormats)
-    if (EndsWith(sFull, f.sEnd)) return pOut->Decode(pBuffer, size_t(nRead), f.nFormat);
+    if (EndsWith(sFull, f.sEnd))
+      return pOut->Decode(pBuffer, size_t(nRead), f.nFormat) &&
+             Afford(int64_t(pOut->GetWidth()) * pOut->GetHeight(), kCostDecode);
   return false;
 }

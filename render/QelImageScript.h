@@ -23,6 +23,9 @@ class CQelImageScript {
     RESULT_STARTSIZE_FAILED = -5,
     RESULT_STARTIMAGE_FAILED = -6,
     RESULT_UNKNOWN_COMMAND = -7,
+    // The run (with the scripts it ran) would have done more work than a script may; the
+    // target image is then left empty.
+    RESULT_OVER_BUDGET = -8,
   };
   static constexpr int kMaxLine = 1023;
   static constexpr int kSharedBufferSize = 65536;
@@ -30,12 +33,16 @@ class CQelImageScript {
   // kMaxNestedRuns of them, so a script that draws itself ends.
   static constexpr int kMaxNesting = 8;
   static constexpr int kMaxNestedRuns = 64;
+  // The work one top-level run may do, nested scripts included, in pixels touched (each weighted
+  // by what touching it costs, below): a quarter of a second or so. Every command takes its cost
+  // before it starts, so a run over budget stops before the work that would exceed it.
+  static constexpr int64_t kWorkBudget = int64_t(256) << 20;
   // Largest source item read.
   static constexpr int kMaxSourceSize = 64 << 20;
 
   // Runs the script into pImage; new canvases get the image type and bit depth. Returns the
   // number of command lines executed, or one of the results above. A canvas made before a
-  // failure stays in the image.
+  // failure stays in the image, except after RESULT_OVER_BUDGET.
   static int Run(CQelRez* pSource, const BYTE* pData, int nSize, CQelKitImage* pImage,
                  int nImageType, int nBitDepth, CQelText* pText, int nLevel);
 
@@ -46,6 +53,10 @@ class CQelImageScript {
   static bool NextToken(const std::string& sLine, size_t* pPos, std::string* pToken);
   // Equal ignoring ASCII case (command names and words).
   static bool SameWord(const char* a, const char* b);
+  // A whole token equal to the word ignoring ASCII case: a NUL inside the token does not end it.
+  static bool SameWord(const std::string& sToken, const char* sWord) {
+    return sToken.find('\0') == std::string::npos && SameWord(sToken.c_str(), sWord);
+  }
 
  private:
   struct Colour {
@@ -58,10 +69,36 @@ class CQelImageScript {
   };
   static const CommandEntry kCommands[];
 
+  // What one top-level run shares with the scripts it runs.
+  struct RunState {
+    int nNestedRuns = kMaxNestedRuns;
+    int64_t nWorkLeft = kWorkBudget;
+    bool bOverBudget = false;
+  };
+  // The weights of a pixel touched, about what it costs next to the others.
+  enum : int64_t {
+    kCostNew = 5,        // a canvas or plane made
+    kCostPixel = 15,     // read or written once
+    kCostNear = 60,      // a pixel and its eight neighbours, each maybe set
+    kCostDraw = 20,      // drawn from a source
+    kCostDecode = 20,    // decoded from a source item
+    kCostFilter = 120,   // a 3 x 3 convolution
+    kCostNearest = 30,   // a sample: nearest pixel,
+    kCostBilinear = 50,  // four pixels,
+    kCostCubic = 120,    // sixteen pixels
+    kCostAverage = 10,   // a source pixel averaged into a smaller picture
+    kCostGlyph = 4,      // a glyph pixel laid out or drawn
+  };
+
   CQelImageScript(CQelRez* pSource, CQelKitImage* pImage, int nImageType, int nBitDepth,
-                  CQelText* pText, int nLevel, int* pNestedRuns);
+                  CQelText* pText, int nLevel, RunState* pRun);
   static int RunNested(CQelRez* pSource, const BYTE* pData, int nSize, CQelKitImage* pImage,
-                       int nImageType, int nBitDepth, CQelText* pText, int nLevel, int* pNestedRuns);
+                       int nImageType, int nBitDepth, CQelText* pText, int nLevel, RunState* pRun);
+  // Takes nPixels x nWeight from the run's budget; false (and the run over budget) when it would
+  // run out.
+  bool Afford(int64_t nPixels, int64_t nWeight);
+  // The weight of one sample by that interpolation.
+  static int64_t SampleCost(int nInterpolation);
   int Execute(const char* pPos, const char* pEnd);
 
   // Parameter readers: each takes the next token of the current line.
@@ -166,7 +203,7 @@ class CQelImageScript {
   int m_nBitDepth;
   CQelText* m_pText;
   int m_nLevel;
-  int* m_pNestedRuns;
+  RunState* m_pRun;
   std::string m_sLine;
   size_t m_nPos = 0;
 };

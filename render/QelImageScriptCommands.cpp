@@ -2,6 +2,8 @@
 // fails leaves the canvas as it was (or as far as it got) and the script goes on.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "render/QelImageRGBA32.h"
@@ -18,6 +20,11 @@ bool InRange(const RGBQUAD& c, int lr, int lg, int lb, int hr, int hg, int hb) {
 
 BYTE Mix(int s, int d, int a) { return BYTE(s * a / 255 + d * (255 - a) / 255); }
 
+// The pixels of an inclusive rectangle; none when it is empty.
+int64_t Area(const RECT& r) {
+  return r.right < r.left || r.bottom < r.top ? 0 : (int64_t(r.right) - r.left + 1) * (int64_t(r.bottom) - r.top + 1);
+}
+
 }  // namespace
 
 // ---- canvas ----
@@ -25,6 +32,8 @@ BYTE Mix(int s, int d, int a) { return BYTE(s * a / 255 + d * (255 - a) / 255); 
 bool CQelImageScript::CmdStartSize() {
   int w, h;
   if (!ReadInt(&w) || !ReadInt(&h) || w < 0 || h < 0) return false;
+  // A size the kit cannot make fails as before; one it can make costs its pixels.
+  if (CQelKitImage::SizeFits(uint64_t(w), uint64_t(h)) && !Afford(int64_t(w) * h, kCostNew)) return false;
   return m_pImage->Create(DWORD(w), DWORD(h), DWORD(m_nBitDepth), DWORD(m_nImageType));
 }
 
@@ -52,6 +61,7 @@ void CQelImageScript::DrawSource(const CQelKitImage& src, const CQelKitImage* pM
   if (sw <= 0 || sh <= 0) return;
   const LONG xr = std::min(x + sw - 1, Width() - 1);
   const LONG yb = std::min(y + sh - 1, Height() - 1);
+  if (!Afford(Area(RECT{std::max<LONG>(x, 0), std::max<LONG>(y, 0), xr, yb}), kCostDraw)) return;
   const LONG nSrcH = LONG(src.GetHeight());
   const CQelKitImage& alphaSrc = pMask ? *pMask : src;
   const bool bSrcAlpha = alphaSrc.AlphaIsValid();
@@ -148,6 +158,7 @@ bool CQelImageScript::CmdFill() {
   if (!ReadColour(&c)) return false;
   RECT r = CanvasRect();
   ReadCanvasRect(&r);
+  if (!Afford(Area(r), kCostPixel)) return false;
   for (LONG y = r.top; y <= r.bottom; ++y)
     for (LONG x = r.left; x <= r.right; ++x) Set(x, y, Quad(c));
   return true;
@@ -155,7 +166,7 @@ bool CQelImageScript::CmdFill() {
 
 bool CQelImageScript::SetIfColor(bool bMatch, bool bEdgeOnly) {
   Colour from, to;
-  if (!ReadColour(&from) || !ReadColour(&to)) return false;
+  if (!ReadColour(&from) || !ReadColour(&to) || !Afford(Area(CanvasRect()), kCostPixel)) return false;
   for (LONG y = 0; y < Height(); ++y)
     for (LONG x = 0; x < Width(); ++x) {
       if (bEdgeOnly && x > 0 && y > 0 && x < Width() - 1 && y < Height() - 1) continue;
@@ -170,7 +181,8 @@ bool CQelImageScript::CmdSetIfColorAndOnEdge() { return SetIfColor(true, true); 
 
 bool CQelImageScript::CmdSetIfColorAndNearColor() {
   Colour a, b, c;
-  if (!ReadColour(&a) || !ReadColour(&b) || !ReadColour(&c) || Width() < 3 || Height() < 3)
+  if (!ReadColour(&a) || !ReadColour(&b) || !ReadColour(&c) || Width() < 3 || Height() < 3 ||
+      !Afford(Area(CanvasRect()), kCostNear))
     return false;
   // In place, kit rows from the bottom up, so pixels set to c can act as b later in the pass.
   for (LONG ky = 1; ky < Height() - 1; ++ky)
@@ -191,6 +203,7 @@ bool CQelImageScript::CmdRecolorRange() {
   ReadColour(&fromHigh);
   RECT r = CanvasRect();
   ReadCanvasRect(&r);
+  if (!Afford(Area(r), kCostPixel)) return false;
   auto Map = [](int v, int fl, int fh, int tl, int th) {
     if (fl == fh) return BYTE(tl);
     const double d = tl + double(v - fl) * (th - tl) / (fh - fl);
@@ -219,7 +232,7 @@ bool CQelImageScript::CmdGrayscale() {
   ReadInt(&nDiv);
   ReadInt(&nOffset);
   const uint32_t nWeights = uint32_t(w.r + w.g + w.b);
-  if (nWeights == 0) return false;
+  if (nWeights == 0 || !Afford(Area(r), kCostPixel)) return false;
   const uint32_t nD = nDiv == 0 ? 1u : uint32_t(nDiv);
   for (LONG y = r.top; y <= r.bottom; ++y)
     for (LONG x = r.left; x <= r.right; ++x) {
@@ -234,15 +247,15 @@ bool CQelImageScript::CmdGrayscale() {
 
 // ---- geometry ----
 
-bool CQelImageScript::CmdRotateLeft() { return m_pImage->RotateLeft(); }
-bool CQelImageScript::CmdRotateRight() { return m_pImage->RotateRight(); }
-bool CQelImageScript::CmdRotate180() { return m_pImage->Rotate180(); }
-bool CQelImageScript::CmdFlip() { return m_pImage->Flip(); }
-bool CQelImageScript::CmdMirror() { return m_pImage->Mirror(); }
+bool CQelImageScript::CmdRotateLeft() { return Afford(Area(CanvasRect()), kCostPixel) && m_pImage->RotateLeft(); }
+bool CQelImageScript::CmdRotateRight() { return Afford(Area(CanvasRect()), kCostPixel) && m_pImage->RotateRight(); }
+bool CQelImageScript::CmdRotate180() { return Afford(Area(CanvasRect()), kCostPixel) && m_pImage->Rotate180(); }
+bool CQelImageScript::CmdFlip() { return Afford(Area(CanvasRect()), kCostPixel) && m_pImage->Flip(); }
+bool CQelImageScript::CmdMirror() { return Afford(Area(CanvasRect()), kCostPixel) && m_pImage->Mirror(); }
 
 bool CQelImageScript::CmdFlipInRegion() {
   RECT r;
-  if (!ReadCanvasRect(&r)) return false;
+  if (!ReadCanvasRect(&r) || !Afford(Area(r), kCostPixel)) return false;
   for (LONG t = r.top, b = r.bottom; t < b; ++t, --b)
     for (LONG x = r.left; x <= r.right; ++x) {
       const RGBQUAD c = Get(x, t);
@@ -254,7 +267,7 @@ bool CQelImageScript::CmdFlipInRegion() {
 
 bool CQelImageScript::CmdMirrorInRegion() {
   RECT r;
-  if (!ReadCanvasRect(&r)) return false;
+  if (!ReadCanvasRect(&r) || !Afford(Area(r), kCostPixel)) return false;
   for (LONG y = r.top; y <= r.bottom; ++y)
     for (LONG l = r.left, rr = r.right; l < rr; ++l, --rr) {
       const RGBQUAD c = Get(l, y);
@@ -271,6 +284,12 @@ bool CQelImageScript::ResampleTo(int64_t nWidth, int64_t nHeight) {
   ReadOverflow(&nOverflow);
   ReadBool(&bNoAveraging);
   if (nWidth <= 0 || nHeight <= 0 || !CQelKitImage::SizeFits(uint64_t(nWidth), uint64_t(nHeight)))
+    return false;
+  // Every new pixel is sampled, or, for a smaller picture with averaging, made of the old pixels
+  // it covers: at most (old + 2 x new) columns by (old + 2 x new) rows in all.
+  const bool bAverage = !bNoAveraging && (nWidth < Width() || nHeight < Height());
+  if (!Afford(nWidth * nHeight, bAverage ? kCostPixel : SampleCost(nInterpolation)) ||
+      (bAverage && !Afford((Width() + 2 * nWidth) * (Height() + 2 * nHeight), kCostAverage)))
     return false;
   return m_pImage->Resample2(LONG(nWidth), LONG(nHeight), nInterpolation, nOverflow, bNoAveraging);
 }
@@ -295,6 +314,7 @@ bool CQelImageScript::CmdTranslate() {
   ReadCanvasRect(&r);
   const bool bFillColour = ReadColour(&fill);
   const bool bFillAlpha = ReadInt(&nFillAlpha);
+  if (!Afford(Area(CanvasRect()), kCostNew) || !Afford(Area(r), kCostPixel)) return false;
   const CQelKitImage copy(*m_pImage);
   const bool bAlpha = m_pImage->AlphaIsValid();
   const LONG w = Width(), h = Height();
@@ -329,19 +349,23 @@ bool CQelImageScript::CmdRotate() {
   ReadColour(&fill);
   ReadBool(&bOptimise);
   ReadBool(&bKeepSize);
+  // A picture that grows to hold the turned one is at most (width + height) on each side.
+  const int64_t nSide = int64_t(Width()) + Height();
+  if (!Afford(bKeepSize ? Area(CanvasRect()) : nSide * nSide, SampleCost(nInterpolation))) return false;
   const RGBQUAD q = Quad(fill);
   return m_pImage->Rotate2(float(nAngle / 1000.0), nInterpolation, nOverflow, &q, bOptimise, bKeepSize);
 }
 
 // ---- alpha ----
 
-bool CQelImageScript::CmdCreateMask() { return m_pImage->AlphaCreate(); }
+bool CQelImageScript::CmdCreateMask() { return Afford(Area(CanvasRect()), kCostNew) && m_pImage->AlphaCreate(); }
 
 bool CQelImageScript::CmdFillMask() {
   int a;
   if (!ReadByte(&a) || !m_pImage->AlphaIsValid()) return false;
   RECT r = CanvasRect();
   ReadCanvasRect(&r);
+  if (!Afford(Area(r), kCostPixel)) return false;
   for (LONG y = r.top; y <= r.bottom; ++y)
     for (LONG x = r.left; x <= r.right; ++x) m_pImage->AlphaSet(x, Height() - 1 - y, BYTE(a));
   return true;
@@ -355,6 +379,7 @@ bool CQelImageScript::CmdSetMaskIfColor() {
   ReadColour(&high);
   RECT r = CanvasRect();
   ReadCanvasRect(&r);
+  if (!Afford(Area(r), kCostPixel)) return false;
   for (LONG y = r.top; y <= r.bottom; ++y)
     for (LONG x = r.left; x <= r.right; ++x)
       if (InRange(Get(x, y), low.r, low.g, low.b, high.r, high.g, high.b))
@@ -373,6 +398,7 @@ bool CQelImageScript::CmdComputeMaskFromColor() {
   ReadColour(&high);
   RECT r = CanvasRect();
   ReadCanvasRect(&r);
+  if (!Afford(Area(r), kCostPixel)) return false;
   for (LONG y = r.top; y <= r.bottom; ++y)
     for (LONG x = r.left; x <= r.right; ++x) {
       const RGBQUAD p = Get(x, y);
@@ -391,6 +417,7 @@ bool CQelImageScript::CmdFilter3() {
   for (int& n : v) ReadInt(&n);
   LONG kernel[9];
   std::copy(v, v + 9, kernel);
+  if (!Afford(Area(CanvasRect()), kCostFilter)) return false;
   return m_pImage->Filter(kernel, 3, v[9], v[10]);
 }
 
@@ -398,7 +425,9 @@ bool CQelImageScript::CmdLight() {
   int nBrightness, nContrast = 0;
   if (!ReadInt(&nBrightness)) return false;
   ReadInt(&nContrast);
-  if (nBrightness < -255 || nBrightness > 255 || nContrast < -100 || nContrast > 100) return false;
+  if (nBrightness < -255 || nBrightness > 255 || nContrast < -100 || nContrast > 100 ||
+      !Afford(Area(CanvasRect()), kCostPixel))
+    return false;
   return m_pImage->Light(nBrightness, nContrast);
 }
 
@@ -406,7 +435,7 @@ bool CQelImageScript::CmdGamma() {
   int nValue;
   if (!ReadInt(&nValue)) return false;
   const double g = nValue / 1000.0;
-  if (g < 0.1 || g > 5.0) return false;
+  if (g < 0.1 || g > 5.0 || !Afford(Area(CanvasRect()), kCostPixel)) return false;
   return m_pImage->Gamma(float(g));
 }
 
@@ -459,13 +488,17 @@ bool CQelImageScript::CmdOutline() {
   if (nWidth < 500 || r.left > r.right || r.top > r.bottom) return false;
   if (!m_pImage->AlphaIsValid()) bAlphaMode = false;
   if (nPasses < 1) nPasses = 4;
+  // The buffer there and back; the effect takes its own work from what is left.
+  if (!Afford(Area(CanvasRect()), kCostNew) || !Afford(Area(r), 2 * kCostPixel)) return false;
   CQelImageRGBA32Generic buf(Width(), Height());
   if (!buf.HasBuffer()) return false;
   ToBuffer(*m_pImage, r, &buf);
   const uint32_t nColour = (uint32_t(nOpacity) << 24) | PackRGB(c.r, c.g, c.b);
-  if (!buf.OutlineImage32(&buf, nWidth / 1000.0f, nColour, PackRGB(key.r, key.g, key.b), bAlphaMode,
-                          nPasses, nGamma > 0 ? nGamma / 1000.0f : 2.2f, bNoComposite, &r))
-    return false;
+  const bool bDone = buf.OutlineImage32(&buf, nWidth / 1000.0f, nColour, PackRGB(key.r, key.g, key.b), bAlphaMode,
+                                        nPasses, nGamma > 0 ? nGamma / 1000.0f : 2.2f, bNoComposite, &r,
+                                        &m_pRun->nWorkLeft);
+  if (m_pRun->nWorkLeft < 0) m_pRun->bOverBudget = true;
+  if (!bDone) return false;
   FromBuffer(buf, r, m_pImage);
   return true;
 }
@@ -477,8 +510,9 @@ bool CQelImageScript::CmdMakeTransparent() {
   ReadColour(&key);
   ReadInt(&nValue);
   ReadCanvasRect(&r);
-  if (!m_pImage->AlphaCreate()) return false;
+  if (!Afford(Area(CanvasRect()), kCostNew) || !m_pImage->AlphaCreate()) return false;
   if (r.left > r.right || r.top > r.bottom) return true;
+  if (!Afford(Area(CanvasRect()), kCostNew) || !Afford(Area(r), 3 * kCostPixel)) return false;
   CQelImageRGBA32Generic buf(Width(), Height());
   if (!buf.HasBuffer()) return false;
   ToBuffer(*m_pImage, r, &buf);
@@ -495,7 +529,7 @@ bool CQelImageScript::CmdMakeTransparent() {
 namespace {
 
 // The words of the text parameters.
-bool IsWord(const std::string& s, const char* sWord) { return CQelImageScript::SameWord(s.c_str(), sWord); }
+bool IsWord(const std::string& s, const char* sWord) { return CQelImageScript::SameWord(s, sWord); }
 
 DWORD TextColour(int r, int g, int b) { return DWORD(r) | DWORD(g) << 8 | DWORD(b) << 16; }
 
@@ -596,7 +630,8 @@ bool CQelImageScript::DrawText(TextParams* p, bool bRaw) {
   const char* sImage = pEntry ? pEntry->GetString("image", nullptr) : nullptr;
   if (sImage) {
     CQelKitImage src;
-    if (!ReadSource(sImage, false, &src)) return false;
+    if (!ReadSource(sImage, false, &src) || !Afford(int64_t(src.GetWidth()) * src.GetHeight(), kCostDraw))
+      return false;
     // Placed in 64 bits: the edges may lie anywhere in the int range.
     const int64_t w = src.GetWidth(), h = src.GetHeight();
     const int64_t l = p->rect.left, t = p->rect.top, r = p->rect.right, b = p->rect.bottom;
@@ -656,6 +691,14 @@ bool CQelImageScript::TextCall(const TextParams& p, bool bRaw, int* pLeft, int* 
                                    std::clamp(p.shadow.b, 0, 255));
   const BYTE nOpacity = BYTE(std::clamp(p.nOpacity, 0, 255));
   const BYTE nShadowOpacity = BYTE(std::clamp(p.nShadowOpacity, 0, 255));
+  // Every character laid out (and drawn, with its shadow) as a glyph of the size's pixels.
+  const char* pText = bRaw ? p.sText.c_str() : nullptr;
+  if (!bRaw && m_pText->GetInfo())
+    if (CQelInfoEntry* pEntry = m_pText->GetInfo()->FindEntry("text", "id", p.sText.c_str()))
+      pText = pEntry->GetString("val", "");
+  const int64_t nGlyph = (std::abs(int64_t(p.nSizeX)) / 64 + 1) * (std::abs(int64_t(p.nSizeY)) / 64 + 1);
+  const int64_t nDraws = p.nShadowX || p.nShadowY ? 2 : 1;
+  if (!Afford(int64_t(pText ? std::strlen(pText) : 0) * nGlyph, kCostGlyph * nDraws)) return false;
   if (bRaw)
     return m_pText->Draw(m_pImage, nullptr, p.sText.c_str(), pLeft, pTop, pRight, pBottom, p.sFont.c_str(),
                          p.nSizeX, p.nSizeY, nColour, nOpacity, p.nShadowX, p.nShadowY, nShadow,

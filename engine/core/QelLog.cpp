@@ -28,7 +28,7 @@ bool CQelLog::Open(const char* pFileName, bool bFlushEachWrite, bool bKeepLastMe
     m_pMessage.reset(new char[kMessageBufferSize]);
     m_pMessage[0] = '\0';
   }
-  m_pFile = pFileName ? QelFopen(m_szFileName, "a") : nullptr;
+  m_pFile = pFileName ? QelFopenPrivateAppend(m_szFileName) : nullptr;
   m_bOpen = true;
   return true;
 }
@@ -50,7 +50,7 @@ void CQelLog::WriteToFileLocked(const char* pFormat, va_list args) {
     // Close and reopen so that every line is complete on disk even if the program dies.
     std::fflush(m_pFile);
     std::fclose(m_pFile);
-    m_pFile = QelFopen(m_szFileName, "a");
+    m_pFile = QelFopenPrivateAppend(m_szFileName);
     if (m_pFile) std::fseek(m_pFile, 0, SEEK_END);
   }
 }

@@ -12,9 +12,6 @@
 
 CDynamicMgr::~CDynamicMgr() {
   Clear();
-  for (auto& kv : m_MapB)
-    if (kv.second->m_pMgr == this) kv.second->m_pMgr = nullptr;
-  m_MapB.clear();
 }
 
 void CDynamicMgr::Forget(CDynamic* p) {
@@ -134,6 +131,10 @@ void CDynamicMgr::Clear() {
     delete p;
   }
   m_MapA.clear();
+  // What is left in map B was registered but never listed; it is forgotten, not deleted.
+  for (auto& kv : m_MapB)
+    if (kv.second->m_pMgr == this) kv.second->m_pMgr = nullptr;
+  m_MapB.clear();
 }
 
 CSprite* CDynamicMgr::CreateSprite(int nId, int x, int y, int nDepth, const char* sLogic, DWORD nFlags) {

@@ -1,6 +1,8 @@
 #include "engine/rez/RezMgr.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -385,8 +387,22 @@ BOOL CRezMgr::Close() {
   m_pRoot = nullptr;
   m_sPath.clear();
   m_sTitle.clear();
+  m_sProblem.clear();
   m_Header = Header();
   return result;
+}
+
+void CRezMgr::NoteProblem(const char* pFormat, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, pFormat);
+  std::vsnprintf(text, sizeof text, pFormat, args);
+  va_end(args);
+  g_Log.Printf("%s", text);
+  if (m_sProblem.empty()) {
+    m_sProblem = text;
+    while (!m_sProblem.empty() && m_sProblem.back() == '\n') m_sProblem.pop_back();
+  }
 }
 
 bool CRezMgr::ReadHeader(CBaseRezFile* pFile, Header& header) {
@@ -427,19 +443,20 @@ BOOL CRezMgr::OpenArchive(std::unique_ptr<CBaseRezFile> file, bool bPrimary, boo
   // Every directory block of a well-formed archive is read once, so together they never exceed
   // the archive's length; the budget stops blocks that list each other over and over.
   int64_t budget = pFile->GetLength();
+  std::vector<DWORD> blocks;
   if (bPrimary) {
     m_Header = header;
     m_sTitle = header.title;
     m_pRoot = new CRezDir(this, nullptr, "", header.nRootPos, header.nRootSize, header.nRootTime,
                           kDirBuckets, kTypeBuckets);
-    if (!ReadDirTree(m_pRoot, pFile, header.nRootPos, header.nRootSize, false, 0, budget))
+    if (!ReadDirTree(m_pRoot, pFile, header.nRootPos, header.nRootSize, false, blocks, budget))
       g_Log.Printf("CRezMgr::Open - the directory of %s could not be read whole\n",
              pFile->GetDisplayName().c_str());
     return TRUE;
   }
   for (int i = 0; i < 4; ++i)
     if (header.nMax[i] > m_Header.nMax[i]) m_Header.nMax[i] = header.nMax[i];
-  if (!ReadDirTree(m_pRoot, pFile, header.nRootPos, header.nRootSize, bOverwrite, 0, budget))
+  if (!ReadDirTree(m_pRoot, pFile, header.nRootPos, header.nRootSize, bOverwrite, blocks, budget))
     g_Log.Printf("CRezMgr::OpenAdditional - the directory of %s could not be read whole\n",
            pFile->GetDisplayName().c_str());
   return TRUE;
@@ -480,17 +497,21 @@ void CRezMgr::MergeItem(CRezType* pType, const std::string& name, DWORD nTime, D
 }
 
 bool CRezMgr::ReadDirTree(CRezDir* pDir, CBaseRezFile* pFile, DWORD nPos, DWORD nSize,
-                          bool bOverwrite, int nDepth, int64_t& nBudget) {
+                          bool bOverwrite, std::vector<DWORD>& blocks, int64_t& nBudget) {
   if (nSize == 0) return true;
   const char* fileName = pFile->GetDisplayName().c_str();
-  if (nDepth >= kMaxDirDepth) {
-    g_Log.Printf("CRezMgr - directories of %s nest deeper than %i\n", fileName, kMaxDirDepth);
+  if (blocks.size() >= static_cast<size_t>(kMaxDirDepth)) {
+    NoteProblem("CRezMgr - directories of %s nest deeper than %i\n", fileName, kMaxDirDepth);
     return false;
   }
+  // Such a block is still read (the budget below ends the repetition), but it is a fault.
+  if (std::find(blocks.begin(), blocks.end(), nPos) != blocks.end())
+    NoteProblem("CRezMgr - the directory block at %u of %s lists a directory that holds it\n", nPos,
+                fileName);
   if (nBudget >= 0) {
     if (static_cast<int64_t>(nSize) > nBudget) {
-      g_Log.Printf("CRezMgr - directory block at %u (%u bytes) lies outside %s\n", nPos, nSize,
-             fileName);
+      NoteProblem("CRezMgr - directory block at %u (%u bytes) lies outside %s\n", nPos, nSize,
+                  fileName);
       return false;
     }
     nBudget -= nSize;
@@ -507,8 +528,8 @@ bool CRezMgr::ReadDirTree(CRezDir* pDir, CBaseRezFile* pFile, DWORD nPos, DWORD 
     got += n;
   }
   if (got < nSize) {
-    g_Log.Printf("CRezMgr - can't read the directory block at %u (%u bytes) of %s\n", nPos, nSize,
-           fileName);
+    NoteProblem("CRezMgr - can't read the directory block at %u (%u bytes) of %s\n", nPos, nSize,
+                fileName);
     return false;
   }
 
@@ -566,6 +587,10 @@ bool CRezMgr::ReadDirTree(CRezDir* pDir, CBaseRezFile* pFile, DWORD nPos, DWORD 
         break;
       }
       std::string name(reinterpret_cast<const char*>(p + nameAt), nameNul - nameAt);
+      const DWORD itemPos = ReadLe32(p + off + 4), itemSize = ReadLe32(p + off + 8);
+      if (pFile->GetLength() >= 0 && static_cast<int64_t>(itemPos) + itemSize > pFile->GetLength())
+        NoteProblem("CRezMgr - item %s (%u bytes at %u) lies outside %s\n", name.c_str(), itemSize,
+                    itemPos, fileName);
       CRezType* type = GetOrAddType(pDir, ReadLe32(p + off + 20));
       MergeItem(type, name, ReadLe32(p + off + 12), ReadLe32(p + off + 8), ReadLe32(p + off + 4),
                 pFile, bOverwrite);
@@ -573,14 +598,16 @@ bool CRezMgr::ReadDirTree(CRezDir* pDir, CBaseRezFile* pFile, DWORD nPos, DWORD 
     }
   }
   if (!ok)
-    g_Log.Printf("CRezMgr - damaged directory record at %u in the block at %u of %s\n",
-           static_cast<unsigned>(off), nPos, fileName);
+    NoteProblem("CRezMgr - damaged directory record at %u in the block at %u of %s\n",
+                static_cast<unsigned>(off), nPos, fileName);
 
+  blocks.push_back(nPos);
   for (CRezDir* sub = pDir->GetFirstSubDir(); sub; sub = pDir->GetNextSubDir(sub)) {
     if (sub->m_nPos != 0 &&
-        !ReadDirTree(sub, pFile, sub->m_nPos, sub->m_nSize, bOverwrite, nDepth + 1, nBudget))
+        !ReadDirTree(sub, pFile, sub->m_nPos, sub->m_nSize, bOverwrite, blocks, nBudget))
       ok = false;
   }
+  blocks.pop_back();
   return ok;
 }
 
@@ -607,7 +634,7 @@ bool CRezMgr::ScanFolder(CRezDir* pDir, CRezFileDirectoryEmulation* pFolder,
                          const std::string& path, bool bOverwrite,
                          std::vector<std::pair<uint64_t, uint64_t>>& ancestors) {
   if (ancestors.size() >= static_cast<size_t>(kMaxDirDepth)) {
-    g_Log.Printf("CRezMgr - folders below %s nest deeper than %i\n", path.c_str(), kMaxDirDepth);
+    NoteProblem("CRezMgr - folders below %s nest deeper than %i\n", path.c_str(), kMaxDirDepth);
     return false;
   }
   std::pair<uint64_t, uint64_t> self(0, 0);
@@ -619,7 +646,7 @@ bool CRezMgr::ScanFolder(CRezDir* pDir, CRezFileDirectoryEmulation* pFolder,
     std::string name = isFolder ? entry.substr(0, entry.size() - 1) : entry;
     std::string full = path + "/" + name;
     if (full.size() > kMaxScanPath) {
-      g_Log.Printf("CRezMgr - path too long, skipped: %s\n", full.c_str());
+      NoteProblem("CRezMgr - path too long, skipped: %s\n", full.c_str());
       ok = false;
       continue;
     }
@@ -628,8 +655,7 @@ bool CRezMgr::ScanFolder(CRezDir* pDir, CRezFileDirectoryEmulation* pFolder,
       std::pair<uint64_t, uint64_t> id(0, 0);
       if (QelGetFileId(full.c_str(), &id.first, &id.second) &&
           std::find(ancestors.begin(), ancestors.end(), id) != ancestors.end()) {
-        g_Log.Printf("CRezMgr - %s leads back to a folder that holds it, skipped\n",
-                     full.c_str());
+        NoteProblem("CRezMgr - %s leads back to a folder that holds it, skipped\n", full.c_str());
         ok = false;
         continue;
       }
@@ -643,7 +669,7 @@ bool CRezMgr::ScanFolder(CRezDir* pDir, CRezFileDirectoryEmulation* pFolder,
     uint32_t time = 0;
     if (!QelGetFileInfo(full.c_str(), &size, &time)) continue;
     if (size > 0xFFFFFFFFull) {
-      g_Log.Printf("CRezMgr - file too large for an archive item, skipped: %s\n", full.c_str());
+      NoteProblem("CRezMgr - file too large for an archive item, skipped: %s\n", full.c_str());
       ok = false;
       continue;
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/BaseList.h"
+#include "engine/core/QelLog.h"
 #include "platform/QelTypes.h"
 
 class CBaseRezFile;
@@ -182,6 +183,11 @@ class CRezMgr {
   BOOL Close();
 
   bool IsOpen() const { return m_pRoot != nullptr; }
+  // The first fault met while reading the archives opened since Open (a directory block that
+  // cannot be read, a damaged record, an item outside its file, a folder entry skipped); empty
+  // when everything was read whole. Reading goes on past a fault, so a lenient reader can ignore
+  // this and a strict one refuse the archive.
+  const std::string& GetProblem() const { return m_sProblem; }
   CRezDir* GetRootDir() const { return m_pRoot; }
   const char* GetTitle() const { return m_sTitle.c_str(); }
   const char* GetPath() const { return m_sPath.c_str(); }
@@ -220,8 +226,11 @@ class CRezMgr {
   static bool FindBlob(HINSTANCE hInst, const char* pName, const char* pType, const void*& data,
                        size_t& size);
   bool ReadHeader(CBaseRezFile* pFile, Header& header);
+  // blocks: the positions of the directory blocks being read, outermost first.
   bool ReadDirTree(CRezDir* pDir, CBaseRezFile* pFile, DWORD nPos, DWORD nSize, bool bOverwrite,
-                   int nDepth, int64_t& nBudget);
+                   std::vector<DWORD>& blocks, int64_t& nBudget);
+  // Logs a fault and keeps it when it is the first.
+  void NoteProblem(const char* pFormat, ...) QEL_PRINTF_FORMAT(2, 3);
   // ancestors: the disk identities of the folders being scanned, outermost first.
   bool ScanFolder(CRezDir* pDir, class CRezFileDirectoryEmulation* pFolder,
                   const std::string& path, bool bOverwrite,
@@ -242,6 +251,7 @@ class CRezMgr {
   CBaseRezFile* m_pPrimary = nullptr;
   std::string m_sPath;
   std::string m_sTitle;
+  std::string m_sProblem;
   Header m_Header;
   BOOL m_bReadOnly = TRUE;
   std::vector<std::unique_ptr<CRezItm[]>> m_ItemBlocks;

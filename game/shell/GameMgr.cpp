@@ -151,7 +151,9 @@ bool CGameMgr::SaveOptions() {
   file.SetInt(kAudio, "AmbientVolume", o.nAmbientVolume);
   file.SetInt(kAudio, "MusicVolume", o.nMusicVolume);
   file.SetInt(kAudio, "MusicTrack", o.nMusicTrack);
-  if (running) file.SetBool(kDisplay, "FullScreen", o.bFullScreen);
+  // The mode the game is in now, not the one it started in: Alt+Enter and the options dialog
+  // switch it.
+  if (running) file.SetBool(kDisplay, "FullScreen", !m_pKiv->IsWindowed());
   file.SetBool(kDisplay, "DisableAllWidescreen", o.bDisableAllWidescreen);
   file.SetBool(kDisplay, "IgnoreWidescreenResolutions", o.bIgnoreWidescreenResolutions);
   file.SetBool(kDisplay, "ForceMinimalWidescreenRegion", o.bForceMinimalWidescreenRegion);

@@ -38,6 +38,11 @@ class COptionsFile {
     return SetInt(pSection, pKey, bValue ? 1 : 0);
   }
   bool SetString(const char* pSection, const char* pKey, const char* pValue);
+  // Removes every section of that name.
+  void RemoveSection(const char* pSection) {
+    while (m_file.RemoveSection(pSection)) {
+    }
+  }
 
   const CQelProfileFile& Text() const { return m_file; }
 

@@ -14,11 +14,11 @@
 #include "platform/QelInstanceLock.h"
 #include "platform/QelKeys.h"
 #include "engine/core/QelLog.h"
-#include "platform/QelPrivateProfile.h"
 #include "platform/QelProgramFolder.h"
 #include "platform/QelResource.h"
 #include "platform/QelSpecialFolder.h"
 #include "platform/QelWindow.h"
+#include "game/shell/OptionsFile.h"
 #include "game/shell/RegistryValues.h"
 #include "game/shell/StartupOptions.h"
 
@@ -240,11 +240,13 @@ int RunProgramEntry(HINSTANCE hInstance, const char* pCmdLine, CQelGameApp& app,
     if (result == 2) return 0;
   }
 
-  g_bDisableAllWidescreen = GetPrivateProfileIntA("Display", "DisableAllWidescreen",
-                                                  g_bDisableAllWidescreen ? 1 : 0, g_sIniFile.c_str()) != 0;
+  // Read by the same rule as every other options key, so the window and the screen layout agree
+  // on a value that is not a plain number.
+  COptionsFile options;
+  options.Load(g_sIniFile.c_str());
+  g_bDisableAllWidescreen = options.GetBool("Display", "DisableAllWidescreen", g_bDisableAllWidescreen);
   g_bForceWidescreenInWindowedMode =
-      GetPrivateProfileIntA("Display", "ForceWidescreenInWindowedMode",
-                            g_bForceWidescreenInWindowedMode ? 1 : 0, g_sIniFile.c_str()) != 0;
+      options.GetBool("Display", "ForceWidescreenInWindowedMode", g_bForceWidescreenInWindowedMode);
 
   int width = 0;
   int height = 0;

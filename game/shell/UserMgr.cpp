@@ -39,6 +39,13 @@ bool EqualsNoCase(const char* a, const char* b) {
 void CUserMgr::Reset() {
   for (CUserProfile& user : m_aUsers) user.Reset();
   m_nCount = 0;
+  m_nUnreadSections = 0;
+}
+
+int CUserMgr::SectionIndex(int nIndex) const {
+  for (int section = 0; section < kMaxUsers; ++section)
+    if (!(m_nUnreadSections & (1u << section)) && nIndex-- == 0) return section;
+  return -1;
 }
 
 CUserProfile* CUserMgr::GetUser(int nIndex) {
@@ -70,6 +77,10 @@ bool CUserMgr::RemoveByGuid(const char* pGuid) {
 
 bool CUserMgr::AddUser(const char* pName, bool bSelect) {
   if (!pName || !*pName || m_nCount >= kMaxUsers) return false;
+  if (SectionIndex(m_nCount) < 0) {
+    g_Log.Printf("No profile section is free: the options file holds sections that cannot be read\n");
+    return false;
+  }
   CUserProfile& user = m_aUsers[m_nCount];
   // A name of control characters alone is no name once they are left out.
   if (!user.InitNamed(pName) || !user.m_szName[0]) {
@@ -93,8 +104,15 @@ int CUserMgr::SaveAll(const char* pFileName, const char* pCurrentGuid) {
   if (!file.Load(pFileName)) return 0;
   file.SetInt(kMisc, "NumUsers", m_nCount);
   file.SetString(kMisc, "DefaultUserGuid", pCurrentGuid ? pCurrentGuid : kNone);
-  for (int i = 0; i < m_nCount; ++i) {
-    std::string section = SectionName(i);
+  for (int i = 0; i < kMaxUsers; ++i) {
+    int index = SectionIndex(i);
+    if (index < 0) break;
+    std::string section = SectionName(index);
+    if (i >= m_nCount) {
+      // A section left over from a removed profile would load again.
+      file.RemoveSection(section.c_str());
+      continue;
+    }
     m_aUsers[i].Save(section.c_str(), &file);
     // The last-game values go with the profile too: after a profile is removed the later ones
     // move up a section, and the section must not keep the removed profile's last game.
@@ -115,7 +133,7 @@ bool CUserMgr::SaveUser(const char* pFileName, const CUserProfile* pProfile) {
   pStored->m_nLastSandboxSales = pProfile->m_nLastSandboxSales;
   COptionsFile file;
   if (!file.Load(pFileName)) return false;
-  std::string section = SectionName(static_cast<int>(pStored - m_aUsers));
+  std::string section = SectionName(SectionIndex(static_cast<int>(pStored - m_aUsers)));
   pProfile->SaveLastGame(section.c_str(), &file);
   return file.Save(pFileName);
 }
@@ -125,16 +143,19 @@ int CUserMgr::LoadAll(const char* pFileName) {
   g_UserProfile.Reset();
   COptionsFile file;
   file.Load(pFileName);
-  int count = file.GetInt(kMisc, "NumUsers", 0);
-  if (count < 0 || count > kMaxUsers) {
-    g_Log.Printf("NumUsers = %i in the options file; at most %i profiles are loaded\n", count,
-                 kMaxUsers);
-    count = count < 0 ? 0 : kMaxUsers;
+  // The count is not trusted to say which sections hold profiles: with an unreadable count the
+  // profiles would be dropped, and the first one written over by a new default profile.
+  for (int i = 0; i < kMaxUsers; ++i) {
+    std::string section = SectionName(i);
+    if (!file.Text().HasSection(section.c_str())) continue;
+    if (m_aUsers[m_nCount].Load(section.c_str(), &file))
+      ++m_nCount;
+    else
+      m_nUnreadSections |= 1u << i;
   }
-  // A section that cannot be loaded (no name) is skipped, not the end of the list: the profiles
-  // after it would otherwise be dropped at the next save and their sections written over.
-  for (int i = 0; i < count; ++i)
-    if (m_aUsers[m_nCount].Load(SectionName(i).c_str(), &file)) ++m_nCount;
+  int count = file.GetInt(kMisc, "NumUsers", m_nCount);
+  if (count != m_nCount)
+    g_Log.Printf("NumUsers = %i in the options file, but %i profiles are there and loaded\n", count, m_nCount);
   std::string guid = file.GetString(kMisc, "DefaultUserGuid", kNone, 79);
   if (CUserProfile* pDefault = FindByGuid(guid.c_str())) g_UserProfile.CopyFrom(*pDefault);
   return m_nCount;

@@ -25,7 +25,8 @@ class CUserMgr {
   // Removes that profile; the later ones move down a slot. False when none matches.
   bool RemoveByGuid(const char* pGuid);
   // A new profile in the next slot (copied into g_UserProfile with bSelect); false for a null or
-  // empty name or when five profiles exist.
+  // empty name, when five profiles exist, or when the file's sections that could not be read
+  // leave no section for it.
   bool AddUser(const char* pName, bool bSelect);
   // Not empty and not only blanks.
   static bool IsValidName(const char* pText);
@@ -36,8 +37,9 @@ class CUserMgr {
   // Writes the profile's six last-game values into the section of the stored profile with the
   // same GUID (and into that stored profile); false when none matches.
   bool SaveUser(const char* pFileName, const CUserProfile* pProfile);
-  // Loads the stored profiles (at most five) and selects the default one into g_UserProfile;
-  // returns the count loaded.
+  // Loads the profiles of the sections "User0".."User4" that are there, whatever NumUsers says,
+  // and selects the default one into g_UserProfile; returns the count loaded. A section that
+  // cannot be loaded is kept in the file as it is and never written over.
   int LoadAll(const char* pFileName);
   // Makes sure there is a current profile: the login name's, else the guest's.
   void EnsureCurrentUser();
@@ -46,8 +48,14 @@ class CUserMgr {
   // Adds a profile named after the login (else the guest text) and selects it.
   void AddDefaultUser();
 
+  // The section that profile slot nIndex is written to: the nIndex-th of "User0".."User4" that
+  // is not an unread one; -1 when there is none.
+  int SectionIndex(int nIndex) const;
+
   CUserProfile m_aUsers[kMaxUsers];
   int m_nCount;
+  // Sections of the file that are there but could not be loaded (bit i for "User%i").
+  unsigned m_nUnreadSections;
 };
 
 extern CUserProfile g_UserProfile;

@@ -517,8 +517,8 @@ bool CQelText::DrawUtf32(CQelKitImage* pImage, CQelD3DTexture* pTexture, const u
       m_nLastRight = ClampInt(x + nLineWidth);
       nOutLeft = std::min(nOutLeft, x);
       nOutRight = std::max(nOutRight, x + nLineWidth);
-      // A line wider than the rectangle overflows whichever side the alignment pushes it past.
-      if (x + nLineWidth > nRectRight || x < nRectLeft) m_nLastHorizOverflow = 1;
+      // Only the right end counts: a right-aligned line that runs out at the left is no overflow.
+      if (x + nLineWidth > nRectRight) m_nLastHorizOverflow = 1;
       if (bDraw) {
         if (bShadow &&
             !DrawLine(pFont, line, ClampInt(x + nShadowX), ClampInt(y + nShadowY), target,

@@ -2,6 +2,8 @@
 // values, sounds, and anis compiled by anic loaded from an archive tree.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/kiv/Ani.h"
 #include "engine/kiv/AniMgr.h"
@@ -281,8 +283,19 @@ TEST_F(AniArchive, LoadsTheTreeByNameAndDrivesASprite) {
   // anic refuses what it cannot compile faithfully.
   for (const char* sBad : {"next 10ms bogus\n", "frame 2 until 3\n", "next 40000ms\n", "next\nflags 1\n",
                            "sound A panned ifdrawn next next\n", "# nothing\n",
-                           "next value 1 value 2\n"})
+                           "next value 1 value 2\n", "next 0x10ms\n", "frame 0x2\n", "value 1e2\n"})
     EXPECT_NE(Anic(sBad, m_Dir.path / "BAD.ANI"), 0) << sBad;
+  static const char kNul[] = "text a\0b\nnext\n";
+  EXPECT_NE(Anic(std::string(kNul, sizeof kNul - 1), m_Dir.path / "BAD.ANI"), 0) << "a NUL byte";
+  // Numbers are decimal whatever their leading zeros; only the flags take hex.
+  const auto compiled = [&](const std::string& sSource) {
+    const std::filesystem::path out = m_Dir.path / "OUT.ANI";
+    EXPECT_EQ(Anic(sSource, out), 0) << sSource;
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(compiled("next 010ms value 007\n"), compiled("next 10ms value 7\n"));
+  EXPECT_EQ(compiled("flags 0x10\nnext\n"), compiled("flags 16\nnext\n"));
   m_pSprite->m_AniProg.Free();
 }
 

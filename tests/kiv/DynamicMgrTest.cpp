@@ -172,8 +172,14 @@ TEST_F(DynamicMgr, ClearPurgeAndEvents) {
   EXPECT_EQ(p2->m_pLogic->m_nState, 15);
   m_pDyn->PurgeDeleted();
   EXPECT_EQ(ListIds(), (std::vector<int>{1, 3}));
+  // Registered but not listed: Clear forgets it in both maps and leaves it to its owner.
+  CSprite registered(m_pKiv.get(), 7, DYNFLAG_UNMANAGED);
+  m_pDyn->RegisterSerial(&registered);
+  ASSERT_EQ(m_pDyn->FindRegistered(registered.m_nSerial), &registered);
   m_pDyn->Clear();
   EXPECT_EQ(m_pDyn->GetCount(), 0u);
+  EXPECT_EQ(m_pDyn->FindRegistered(registered.m_nSerial), nullptr);
+  EXPECT_EQ(m_pDyn->PurgeUnlisted(), 0);
   EXPECT_EQ(Calls(), (std::vector<Call>{{2, 44}, {2, LOGICSTATE_DELETING}, {1, LOGICSTATE_DELETING}}));
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "platform/QelDiskName.h"
 #include "platform/QelProgramFolder.h"
 #include "platform/QelRandom.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -102,6 +105,32 @@ TEST(DiskName, AtomicWriteReplacesWholeFile) {
   // A folder that does not exist: nothing is written, false is returned.
   EXPECT_FALSE(QelWriteFileAtomic((dir + "/missing/x.bin").c_str(), "x", 1));
   EXPECT_FALSE(QelReadWholeFile(file.c_str(), data, 3));  // larger than allowed
+}
+
+TEST(DiskName, AtomicWriteNeverWritesThroughAPlantedLinkAndSetsTheMode) {
+  namespace fs = std::filesystem;
+  const std::string dir = MakeTempDir();
+  const std::string victim = dir + "/victim", file = dir + "/Vendaro.ini";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, file + ".tmp");
+  ASSERT_TRUE(QelWriteFileAtomic(file.c_str(), "new", 3));
+  EXPECT_EQ(TempFolder::Read(victim), "keep");
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(TempFolder::Read(file), "new");
+  // No temporary file is left beside it.
+  EXPECT_EQ(QelListDirectory(dir.c_str()), (std::vector<std::string>{"Vendaro.ini", "Vendaro.ini.tmp", "victim"}));
+
+  // Private files are the user's alone; shared ones get what a newly made file gets.
+  const fs::perms kMask = fs::perms::mask;
+  EXPECT_EQ(fs::status(file).permissions() & kMask, fs::perms::owner_read | fs::perms::owner_write);
+  FILE* log = QelFopenPrivateAppend((dir + "/log.txt").c_str());
+  ASSERT_NE(log, nullptr);
+  std::fclose(log);
+  EXPECT_EQ(fs::status(dir + "/log.txt").permissions() & kMask, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(QelWriteFileAtomic((dir + "/VENDARO.rez").c_str(), "rez", 3, QelFileAccess::Shared));
+  std::ofstream(dir + "/plain") << "x";
+  EXPECT_EQ(fs::status(dir + "/VENDARO.rez").permissions(), fs::status(dir + "/plain").permissions());
+  fs::remove_all(dir);
 }
 
 TEST(ProgramFolder, EndsWithSlashAndCanBeOverridden) {

@@ -33,6 +33,20 @@ TEST_F(MessageQueue, PostedAndScriptedInputKeepOneOrder) {
   EXPECT_EQ(m.message, WM_USER + 3u);
 }
 
+TEST_F(MessageQueue, IdleStepAfterAMessageIsStillAnEmptyPeek) {
+  CQelScriptedMessageSource script;
+  CQelScopedMessageSource use(&script);
+  script.Add(m_hWnd, WM_USER + 1, 0, 0);
+  script.AddIdle();
+  script.Add(m_hWnd, WM_QUIT, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_QUIT));
+}
+
 TEST_F(MessageQueue, FilteredPeekTakesOnlyThatKindAndKeepsTheQuit) {
   PostMessageA(m_hWnd, WM_USER + 1, 1, 0);
   PostMessageA(m_hWnd, WM_MOUSEMOVE, 0, 0);

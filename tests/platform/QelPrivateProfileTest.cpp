@@ -35,6 +35,9 @@ const GetCase kGetCases[] = {
     {"[A] trailing\nk=1", "A", "k", "1"},
     {"[A]\n[B]\nk=1\n", "A", "k", nullptr},
     {"", "A", "k", nullptr},
+    {"\xEF\xBB\xBF[Misc]\nNumUsers=2\n", "Misc", "NumUsers", "2"},  // byte-order mark
+    {"[A]\rk=1\rj=2\r", "A", "j", "2"},                            // lines ending in CR alone
+    {"[A]\r\rk=1", "A", "k", "1"},
 };
 
 TEST(PrivateProfile, LookupTable) {
@@ -66,6 +69,9 @@ const SetCase kSetCases[] = {
     {"; mine\n[Audio]\nmusicvolume = 60 \n# other\n", "AUDIO", "MusicVolume", "40",
      "; mine\n[Audio]\nmusicvolume=40\n# other\n"},
     {"[A]\r\nk=1\r\n", "A", "j", "2", "[A]\r\nk=1\r\nj=2\r\n"},
+    {"[A]\rk=1\r", "A", "j", "2", "[A]\rk=1\rj=2\r"},
+    {"\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
+    {"\xEF\xBB\xBF", "A", "k", "2", "\xEF\xBB\xBF[A]\nk=2\n"},
     {"[A]\nk=1\n\n[B]\nx=1\n", "A", "j", "2", "[A]\nk=1\nj=2\n\n[B]\nx=1\n"},
     {"[A]\nk=1", "A", "j", "2", "[A]\nk=1\nj=2\n"},
     {"[A]\nk=1", "B", "j", "2", "[A]\nk=1\n\n[B]\nj=2\n"},

@@ -1,6 +1,10 @@
 // Image scripts: result codes, line and token reading, source images and the commands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <strings.h>
@@ -290,11 +294,46 @@ TEST_F(ImageScript, NestedScripts) {
   EXPECT_EQ(Rgb(0, 0), 0x000900u);
 }
 
+// Scripts that would run for many seconds (the fuzz corpus keeps them): each top-level run has a
+// work budget, and one that would exceed it stops before the costly step and leaves no canvas.
+TEST_F(ImageScript, SlowScriptsStopAtTheirBudget) {
+  const char* pSource = std::getenv("VENDARO_SOURCE_DIR");
+  const std::string sDir = std::string(pSource ? pSource : ".") + "/fuzz/corpus/qvm/";
+  for (const char* sName : {"slow-resample-self.qvm", "slow-outline-dots.qvm", "slow-nested-resample.qvm"}) {
+    SCOPED_TRACE(sName);
+    std::ifstream in(sDir + sName, std::ios::binary);
+    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(s.size(), 8u);
+    m_Rez.Add("SELF.QVM", s);  // the script draws itself, as in the fuzz target
+    CQelKitImage img;
+    EXPECT_EQ(CQelImageScript::Run(&m_Rez, reinterpret_cast<const BYTE*>(s.data()), int(s.size()), &img, 9, 26,
+                                   nullptr, 0),
+              CQelImageScript::RESULT_OVER_BUDGET);
+    EXPECT_FALSE(img.IsValid());
+  }
+  // The largest button of the benchmark, outline and all, stays far inside the budget.
+  EXPECT_EQ(Run("startsize 256 64\nfill 60 120 200 4 4 251 59\ncreatemask\nfilter3\noutline 3000\n"
+                "resamplepercent 750 750 BILINEAR\n"),
+            6);
+}
+
+TEST_F(ImageScript, CommandNamesAndWordsAreWholeTokens) {
+  static const char kCommand[] = "startsize 4 4\nresample\0x 8 8\n";
+  EXPECT_EQ(Run(std::string(kCommand, sizeof kCommand - 1)), CQelImageScript::RESULT_UNKNOWN_COMMAND);
+  EXPECT_EQ(m_Img.GetWidth(), 4u);
+  // A word with a NUL in it is no word either: "false\0..." leaves averaging off (the default),
+  // so the black and white pair shrinks to its nearer pixel, not to grey.
+  static const char kWord[] = "startsize 2 1\nfill 255 255 255 1 0 1 0\nresample 1 1 NEAREST_NEIGHBOUR COLOR false\0x\n";
+  ASSERT_EQ(Run(std::string(kWord, sizeof kWord - 1)), 3);
+  EXPECT_EQ(Rgb(0, 0), 0xFFFFFFu);
+}
+
 }  // namespace
 
 #include "render/QelD3DLoadMgr.h"
 #include "render/QelD3DMgr.h"
 #include "render/text/QelText.h"
+#include "engine/core/QelLog.h"
 
 namespace {
 
@@ -324,6 +363,19 @@ TEST(ImageScriptLoader, ScriptBecomesTexture) {
   EXPECT_EQ(row2[5], 0xFF0A141Eu);
   p->UnlockRect();
   EXPECT_FALSE(p->HasAlpha());
+
+  // A script stopped for its cost gives no texture, and the log says why.
+  const std::string sLog = (std::filesystem::temp_directory_path() / "vendaro-qvm-budget.log").string();
+  ASSERT_TRUE(g_Log.Open(sLog.c_str(), true, false));
+  const std::string sSlow = "QVM 1.0\nstartsize 1 1\nresample 4000 4000 LANCZOS\n";
+  EXPECT_EQ(d3d.GetLoadMgr()->LoadTexture(reinterpret_cast<const BYTE*>(sSlow.data()), DWORD(sSlow.size()), 4, 0,
+                                          D3DFMT_A8R8G8B8, D3DPOOL_MANAGED),
+            nullptr);
+  g_Log.Close();
+  std::ifstream in(sLog);
+  const std::string sText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(sText.find("the image script was stopped: it would do more work than"), std::string::npos) << sText;
+  std::filesystem::remove(sLog);
 }
 
 }  // namespace

@@ -97,3 +97,27 @@ TEST(QvfDump, BareNamesFromTheWorkingFolder) {
     EXPECT_EQ(out, "[s]\nk=v\n") << args;
   }
 }
+
+// A folder, or a file with nothing that reads as info text, is said to be so, with a failed exit.
+TEST(QvfDump, FoldersAndUnreadableInputAreRefused) {
+  TempDir dir;
+  fs::create_directories(dir / "folder.qvf");
+  WriteFile(dir / "binary.qvf", std::string("\0\x01\x02garbage\xff", 11));
+  const struct {
+    std::string args;
+    std::string line;
+  } cases[] = {
+      {"folder.qvf", "qvfdump: folder.qvf is a folder, not an info file\n"},
+      {"binary.qvf", "qvfdump: binary.qvf holds nothing that reads as info file text\n"},
+      {"-r '" + ContentFolder() + "' info", "qvfdump: info is a folder, not an info file\n"},
+  };
+  for (const auto& c : cases) {
+    bool ok = true;
+    RunTool("cd '" + dir.str() + "' && '" + ToolPath("qvfdump") + "' " + c.args + " 2>err.txt", ok);
+    EXPECT_FALSE(ok) << c.args;
+    // The tool's own line, after the store's load lines.
+    std::string err = ReadFile(dir / "err.txt");
+    EXPECT_EQ(err.substr(err.rfind("qvfdump: ") == std::string::npos ? 0 : err.rfind("qvfdump: ")), c.line)
+        << err;
+  }
+}

@@ -109,6 +109,15 @@ class ArchiveBuilder {
   std::vector<char> bytes_;
 };
 
+// A whole archive: "SUB\A.TXT" holding "abc".
+inline std::string SmallArchive() {
+  ArchiveBuilder b;
+  const uint32_t data = b.Append("abc");
+  const std::string items = ArchiveBuilder::ItemRecord("A", "TXT", data, 3);
+  const std::string root = ArchiveBuilder::DirRecord("SUB", b.Append(items), items.size());
+  return b.Finish(b.Append(root), root.size());
+}
+
 // The whole tree as text, in enumeration order: one line per directory, type and item, with
 // each item's size and bytes. Two archives holding the same tree give the same text.
 inline void DumpDir(CRezDir* dir, const std::string& indent, std::string& out) {

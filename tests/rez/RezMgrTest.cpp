@@ -214,6 +214,7 @@ TEST(RezMgr, BadArchives) {
     CRezMgr mgr;
     ASSERT_TRUE(mgr.OpenFromMemory(image.data(), image.size()));
     ASSERT_NE(mgr.GetRezItemByFileName("SUB\\A.TXT"), nullptr);
+    EXPECT_EQ(mgr.GetProblem(), "");
   }
 
   // Headers that are refused, for the primary and for an additional archive.
@@ -255,6 +256,7 @@ TEST(RezMgr, BadArchives) {
     std::string bad = b.Finish(pos, c.block.size());
     CRezMgr mgr;
     ASSERT_TRUE(mgr.OpenFromMemory(bad.data(), bad.size())) << c.what;
+    EXPECT_NE(mgr.GetProblem(), "") << c.what;  // read on, but not whole
     for (const char* name : {"FAR.TXT", "LONG.TXT"}) {
       if (CRezItm* itm = mgr.GetRezItemByFileName(name)) {
         EXPECT_EQ(itm->Load(), nullptr) << c.what;

@@ -129,7 +129,9 @@ TEST_F(OptionsTest, EngineStateAndEmailKeysAreWrittenOnlyWhenTheyApply) {
   int master = g_nKivMasterVolume;
   g_bKivSoundOn = FALSE;
   g_nKivMasterVolume = 35;
-  mgr.m_Options.bFullScreen = false;
+  // Started full screen, switched to a window since: the window is what is written.
+  EXPECT_TRUE(mgr.m_Options.bFullScreen);
+  kiv.m_nFlags |= KIVFLAG_WINDOWED;
   ASSERT_TRUE(mgr.SaveOptions());
   g_bKivSoundOn = soundOn;
   g_nKivMasterVolume = master;
@@ -139,6 +141,11 @@ TEST_F(OptionsTest, EngineStateAndEmailKeysAreWrittenOnlyWhenTheyApply) {
   EXPECT_NE(text.find("[Display]\nFullScreen=0\n"), std::string::npos);
   EXPECT_NE(text.find("Email=a@b.cd\nEmailPosted=1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("DidEmailDlg=0\n"), std::string::npos);
+  // And the other way: started in a window, now full screen.
+  mgr.m_Options.bFullScreen = false;
+  kiv.m_nFlags &= ~KIVFLAG_WINDOWED;
+  ASSERT_TRUE(mgr.SaveOptions());
+  EXPECT_NE(Ini().find("[Display]\nFullScreen=1\n"), std::string::npos);
 
   // Without e-mail capture the keys are neither read nor written.
   CGameMgr plain;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/shell/GameMgr.h"
 #include "game/shell/ProgramEntry.h"
 #include "platform/QelClock.h"
 #include "engine/core/QelGameApp.h"
@@ -315,5 +316,20 @@ TEST_F(ProgramEntryTest, WidescreenOptionsSetTheWindowSize) {
     EXPECT_EQ(g_bForceWidescreenInWindowedMode, c.force);
     EXPECT_EQ(app.width, c.w);
     EXPECT_EQ(app.height, c.h);
+  }
+}
+
+TEST_F(ProgramEntryTest, WidescreenKeysReadAsTheOptionsReadThem) {
+  for (const char* value : {"1x", "1", " 1 ", "+1", "2", "0x1", "", "yes"}) {
+    SCOPED_TRACE(value);
+    const std::string ini = std::string("[Display]\nForceWidescreenInWindowedMode=") + value +
+                            "\nDisableAllWidescreen=" + value + "\n";
+    TempFolder::Write(DataFolder() + "Vendaro.ini", ini);
+    g_bDisableAllWidescreen = g_bForceWidescreenInWindowedMode = false;
+    ASSERT_EQ(Run(""), 1);
+    CGameMgr mgr;
+    mgr.LoadOptions();
+    EXPECT_EQ(g_bForceWidescreenInWindowedMode, mgr.m_Options.bForceWidescreenInWindowedMode);
+    EXPECT_EQ(g_bDisableAllWidescreen, mgr.m_Options.bDisableAllWidescreen);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "game/shell/GameServices.h"
@@ -195,6 +196,50 @@ TEST_F(UserProfileTest, HandWrittenSectionsAndMissingLists) {
   EXPECT_EQ(g_UserMgr.GetUser(2), nullptr);
   TempFolder::Write(ini, "[Misc]\nNumUsers=-2\n");
   EXPECT_EQ(g_UserMgr.LoadAll(ini.c_str()), 0);
+}
+
+TEST_F(UserProfileTest, AnUnreadableCountLosesNoProfile) {
+  const std::string profiles =
+      "[User0]\nName=Ann\nGuid=1-2-3-4-5-6-7-8-9-A-B\nNumPlays=4\n"
+      "[User1]\nName=Bo\nGuid=2-2-3-4-5-6-7-8-9-A-B\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"count not a number", "[Misc]\nNumUsers=two\n" + profiles},
+      {"byte-order mark", "\xEF\xBB\xBF[Misc]\nNumUsers=2\n" + profiles},
+      {"count too small", "[Misc]\nNumUsers=0\n" + profiles},
+      {"no count", profiles},
+      {"lines ending in CR", std::regex_replace("[Misc]\nNumUsers=2\n" + profiles, std::regex("\n"), "\r")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder::Write(ini, c.text);
+    ASSERT_EQ(g_UserMgr.LoadAll(ini.c_str()), 2);
+    g_UserMgr.EnsureCurrentUser();
+    EXPECT_STREQ(g_UserProfile.m_szName, "Ann");
+    ASSERT_EQ(g_UserMgr.SaveAll(ini.c_str(), g_UserProfile.m_szGuid), 2);
+    ASSERT_EQ(g_UserMgr.LoadAll(ini.c_str()), 2);
+    EXPECT_STREQ(g_UserMgr.GetUser(0)->m_szGuid, "1-2-3-4-5-6-7-8-9-A-B");
+    EXPECT_EQ(g_UserMgr.GetUser(0)->m_nNumPlays, 4);
+    EXPECT_STREQ(g_UserMgr.GetUser(1)->m_szName, "Bo");
+    EXPECT_STREQ(g_UserProfile.m_szName, "Ann");
+  }
+
+  // A section that cannot be loaded is never written over, and a removed profile's section goes.
+  const std::string unread = "[User0]\nName=\nNumPlays=5\n";
+  TempFolder::Write(ini, unread + "[User1]\nName=Bo\n");
+  ASSERT_EQ(g_UserMgr.LoadAll(ini.c_str()), 1);
+  for (const char* name : {"Cy", "Di", "Ed"}) EXPECT_TRUE(g_UserMgr.AddUser(name, false)) << name;
+  EXPECT_FALSE(g_UserMgr.AddUser("Flo", false));  // no section is left for a fifth
+  ASSERT_TRUE(g_UserMgr.RemoveByGuid(g_UserMgr.FindByName("Di")->m_szGuid));
+  ASSERT_EQ(g_UserMgr.SaveAll(ini.c_str(), nullptr), 3);
+  EXPECT_EQ(Ini().rfind(unread, 0), 0u) << Ini();
+  ASSERT_EQ(g_UserMgr.LoadAll(ini.c_str()), 3);
+  EXPECT_STREQ(g_UserMgr.GetUser(0)->m_szName, "Bo");
+  EXPECT_STREQ(g_UserMgr.GetUser(1)->m_szName, "Cy");
+  EXPECT_STREQ(g_UserMgr.GetUser(2)->m_szName, "Ed");
 }
 
 TEST_F(UserProfileTest, AddRemoveSelectAndTheFiveProfileLimit) {

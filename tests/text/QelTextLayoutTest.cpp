@@ -111,11 +111,16 @@ TEST_F(TextTest, LastDrawResultsDescribeTheBlock) {
   EXPECT_EQ(shadow.right - shadow.left, b.right - b.left + 6);
   EXPECT_EQ(shadow.bottom, b.bottom + 2);
 
-  // A right-aligned word wider than the rectangle overflows at the left.
+  // A right-aligned word wider than the rectangle runs out at the left, which is not counted as
+  // horizontal overflow; centred, it passes the right end too, which is.
   Rect narrow{100, 0, 150, 100};
   ASSERT_TRUE(Measure("Incomprehensibilities", &narrow, QELTEXT_HALIGN_RIGHT));
   EXPECT_EQ(narrow.right, 150);
   EXPECT_LT(narrow.left, 100);
+  EXPECT_FALSE(text.GetLastHorizOverflow());
+  Rect centred{100, 0, 150, 100};
+  ASSERT_TRUE(Measure("Incomprehensibilities", &centred, 0));
+  EXPECT_GT(centred.right, 150);
   EXPECT_TRUE(text.GetLastHorizOverflow());
 
   // A failing draw clears the results.

@@ -21,9 +21,11 @@
 //     sound A,B,...  one of these sounds, picked at random; "panned" plays it at the
 //                    sprite's x, "ifdrawn" only when the sprite's last draw was not skipped
 // "frame N", "fwd N", "back N" and "until N" share one field: on one line they must agree.
-// Numbers are 16-bit (-32768..32767; durations 0..32767).
+// Numbers are decimal and 16-bit (-32768..32767; durations 0..32767); a NUL byte in a line is
+// refused.
 //
 // Example, the frame cycle of 100 ms:   next 100ms
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +46,23 @@ struct Error {
   std::string text;
 };
 
-long Number(const std::string& s, long lo, long hi) {
-  char* end = nullptr;
-  const long v = std::strtol(s.c_str(), &end, 0);
-  if (s.empty() || *end || v < lo || v > hi)
-    throw Error{"\"" + s + "\" is not a number in " + std::to_string(lo) + ".." + std::to_string(hi)};
+// A decimal number (a leading zero is no octal mark, and hexadecimal is no number here); only
+// the flags also take "0x" hex.
+long Number(const std::string& s, long lo, long hi, bool bHex = false) {
+  const bool hex = bHex && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  const std::string digits = hex ? s.substr(2) : s;
+  const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+  const size_t first = !hex && (digits[0] == '-' || digits[0] == '+') ? 1 : 0;
+  bool ok = digits.size() > first && digits.find_first_not_of(allowed, first) == std::string::npos;
+  long v = 0;
+  if (ok) {
+    errno = 0;
+    v = std::strtol(digits.c_str(), nullptr, hex ? 16 : 10);
+    ok = errno == 0 && v >= lo && v <= hi;
+  }
+  if (!ok)
+    throw Error{"\"" + s + "\" is not a " + (bHex ? "" : "decimal ") + "number in " + std::to_string(lo) +
+                ".." + std::to_string(hi)};
   return v;
 }
 
@@ -186,6 +200,7 @@ int main(int argc, char** argv) {
   try {
     while (std::getline(in, line)) {
       ++nLine;
+      if (line.find('\0') != std::string::npos) throw Error{"a NUL byte in the line"};
       const size_t hash = line.find('#');
       if (hash != std::string::npos) line.erase(hash);
       std::istringstream words(line);
@@ -198,7 +213,7 @@ int main(int argc, char** argv) {
           bFlags = true;
           std::string v, rest;
           if (!(words >> v) || (words >> rest)) throw Error{"flags takes one number"};
-          nFlags = uint32_t(Number(v, 0, 0x7FFFFFFF));
+          nFlags = uint32_t(Number(v, 0, 0x7FFFFFFF, true));
         } else {
           if (bText) throw Error{"two text lines"};
           bText = true;

@@ -46,7 +46,10 @@ def picture_size(path):
     except OSError:
         return None
     for reader in (_png, _jpeg, _jp2):
-        size = reader(data)
+        try:
+            size = reader(data)
+        except struct.error:  # a header cut short
+            size = None
         if size:
             return tuple(size)
     return None

@@ -42,6 +42,7 @@ SOUND_TYPES = ("WAV", "OGG")
 LANGUAGE_FILES = ("INFO/LANG-ENGLISH.QVF",)
 SKIP_DIRS = {".git", "node_modules"}
 SET_FOLDERS = set()  # folders found as image sets (besides every folder under an IMAGES one)
+MAX_RUN = 1000  # most names one "{a..b}" run, or frames one "frames" list, may stand for
 
 
 class Archive:
@@ -50,12 +51,16 @@ class Archive:
     def __init__(self, root):
         self.root = root
         self.dirs = {}  # "A/B" -> {(NAME, TYPE): path}
+        self.broken = []  # links that lead nowhere
         for folder, dirs, files in os.walk(root):
             dirs.sort()
             rel = os.path.relpath(folder, root).replace(os.sep, "/")
             key = "" if rel == "." else rel.upper()
             items = self.dirs.setdefault(key, {})
             for name in sorted(files):
+                if not os.path.exists(os.path.join(folder, name)):
+                    self.broken.append(os.path.join(folder, name))
+                    continue
                 stem, dot, ext = name.rpartition(".")
                 if not dot:
                     stem, ext = name, ""
@@ -87,6 +92,17 @@ def candidates(parts, folder):
     yield parts
 
 
+class TooMany(ValueError):
+    """A run of names or frames longer than any content needs (and than memory holds)."""
+
+
+def number_run(a, b):
+    """The numbers a..b, refused when there are more than MAX_RUN of them."""
+    if b - a + 1 > MAX_RUN:
+        raise TooMany("the run %d..%d holds more than %d numbers" % (a, b, MAX_RUN))
+    return range(a, b + 1)
+
+
 def expand(name):
     m = re.search(r"\{(\d+)\.\.(\d+)\}", name)
     if not m:
@@ -94,8 +110,10 @@ def expand(name):
     a, b = m.group(1), m.group(2)
     width = len(a) if a.startswith("0") else 1
     out = []
-    for n in range(int(a), int(b) + 1):
+    for n in number_run(int(a), int(b)):
         out += expand(name[:m.start()] + str(n).zfill(width) + name[m.end():])
+        if len(out) > MAX_RUN:
+            raise TooMany("%s stands for more than %d names" % (name, MAX_RUN))
     return out
 
 
@@ -104,15 +122,27 @@ def parse_frames(text):
     for part in text.split(","):
         if "-" in part:
             a, b = part.split("-", 1)
-            frames += range(int(a), int(b) + 1)
+            frames += number_run(int(a), int(b))
         else:
             frames.append(int(part))
+        if len(frames) > MAX_RUN:
+            raise TooMany("more than %d frames" % MAX_RUN)
     return frames
 
 
-class Entry:
-    def __init__(self, where, kind, name, options):
-        self.where, self.kind, self.name = where, kind, name
+def read_bytes(path):
+    """The file's bytes, or None when it cannot be read."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+class Options:
+    """The options of a names line, read once for every name the line stands for."""
+
+    def __init__(self, options):
         self.frames = parse_frames(options["frames"]) if "frames" in options else None
         self.size, self.same_size = None, False
         if options.get("size") == "same":
@@ -123,28 +153,46 @@ class Entry:
         self.section = options.get("section")
 
 
+class Entry:
+    def __init__(self, where, kind, name, options):
+        self.where, self.kind, self.name = where, kind, name
+        self.frames, self.size, self.same_size = options.frames, options.size, options.same_size
+        self.section = options.section
+
+
 def read_names(path, problems):
     entries = []
-    with open(path, encoding="utf-8") as f:
-        for number, line in enumerate(f, start=1):
-            line = line.split("#", 1)[0].split()
-            if not line:
-                continue
-            where = "%s:%d" % (path, number)
-            if line[0] not in KINDS or len(line) < 2 or len(line) % 2:
-                problems.append("%s: expected '<kind> <name> [key value]...' with kind one of "
-                                "%s" % (where, ", ".join(KINDS)))
-                continue
-            options = dict(zip(line[2::2], line[3::2]))
-            unknown = set(options) - {"frames", "size", "section"}
-            if unknown:
-                problems.append("%s: unknown option %s" % (where, ", ".join(sorted(unknown))))
-                continue
-            try:
-                for name in expand(line[1]):
-                    entries.append(Entry(where, line[0], name, options))
-            except ValueError:
-                problems.append("%s: bad frames or size value" % where)
+    data = read_bytes(path)
+    if data is None:
+        problems.append("%s: the names file cannot be read" % path)
+        return entries
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        problems.append("%s: the names file is not UTF-8 text (byte %d)" % (path, e.start))
+        return entries
+    for number, line in enumerate(text.splitlines(), start=1):
+        line = line.split("#", 1)[0].split()
+        if not line:
+            continue
+        where = "%s:%d" % (path, number)
+        if line[0] not in KINDS or len(line) < 2 or len(line) % 2:
+            problems.append("%s: expected '<kind> <name> [key value]...' with kind one of "
+                            "%s" % (where, ", ".join(KINDS)))
+            continue
+        options = dict(zip(line[2::2], line[3::2]))
+        unknown = set(options) - {"frames", "size", "section"}
+        if unknown:
+            problems.append("%s: unknown option %s" % (where, ", ".join(sorted(unknown))))
+            continue
+        try:
+            parsed = Options(options)
+            for name in expand(line[1]):
+                entries.append(Entry(where, line[0], name, parsed))
+        except TooMany as e:
+            problems.append("%s: %s" % (where, e))
+        except ValueError:
+            problems.append("%s: bad frames or size value" % where)
     return entries
 
 
@@ -180,9 +228,9 @@ def language_text(archive):
     for rel in LANGUAGE_FILES:
         path = archive.find(rel.split("/")[:-1] + [rel.split("/")[-1].rpartition(".")[0]],
                             ["QVF"])
-        if path:
-            with open(path, encoding="utf-8", errors="replace") as f:
-                texts.append(f.read())
+        data = read_bytes(path) if path else None
+        if data is not None:
+            texts.append(data.decode("utf-8", "replace"))
     return "\n".join(texts)
 
 
@@ -237,8 +285,11 @@ def check_entry(archive, entry, problems, cache):
         if not path:
             problems.append("%s: info item %s is missing" % (entry.where, name))
         elif entry.section:
-            with open(path, encoding="utf-8", errors="replace") as f:
-                body = f.read()
+            data = read_bytes(path)
+            if data is None:
+                problems.append("%s: info item %s cannot be read" % (entry.where, name))
+                return
+            body = data.decode("utf-8", "replace")
             pattern = r"(?im)^\s*\[%s\]|<%s[\s>/]" % ((re.escape(entry.section),) * 2)
             if not re.search(pattern, body):
                 problems.append("%s: info item %s has no section %s" % (entry.where, name,
@@ -247,8 +298,9 @@ def check_entry(archive, entry, problems, cache):
 
 def ogg_comments(path):
     """The comment strings of an Ogg Vorbis file's comment header, or None if unreadable."""
-    with open(path, "rb") as f:
-        data = f.read()
+    data = read_bytes(path)
+    if data is None:
+        return None
     packets, current, at = [], b"", 0
     while at + 27 <= len(data) and len(packets) < 2:
         if data[at:at + 4] != b"OggS":
@@ -265,22 +317,33 @@ def ogg_comments(path):
     if len(packets) < 2 or not packets[1].startswith(b"\x03vorbis"):
         return None
     p = packets[1]
-    try:
-        vendor = int.from_bytes(p[7:11], "little")
-        at = 11 + vendor
-        count = int.from_bytes(p[at:at + 4], "little")
-        at += 4
-        comments = []
-        for _ in range(count):
-            n = int.from_bytes(p[at:at + 4], "little")
-            comments.append(p[at + 4:at + 4 + n].decode("utf-8", "replace"))
-            at += 4 + n
-        return comments
-    except (IndexError, ValueError):
+    # Every length is checked against the packet: a count or length that claims more than the
+    # packet holds makes the header unreadable.
+    if len(p) < 11:
         return None
+    vendor = int.from_bytes(p[7:11], "little")
+    at = 11 + vendor
+    if at + 4 > len(p):
+        return None
+    count = int.from_bytes(p[at:at + 4], "little")
+    at += 4
+    if count * 4 > len(p) - at:
+        return None
+    comments = []
+    for _ in range(count):
+        if at + 4 > len(p):
+            return None
+        n = int.from_bytes(p[at:at + 4], "little")
+        if at + 4 + n > len(p):
+            return None
+        comments.append(p[at + 4:at + 4 + n].decode("utf-8", "replace"))
+        at += 4 + n
+    return comments
 
 
 def check_archive(archive, problems):
+    for path in archive.broken:
+        problems.append("%s: a link that leads nowhere" % os.path.relpath(path, archive.root))
     for folder, items in sorted(archive.dirs.items()):
         for part in folder.split("/") if folder else []:
             if "_" in part:

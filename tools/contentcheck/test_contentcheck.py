@@ -25,10 +25,12 @@ def png(w, h):
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def ogg(comments):
-    """An Ogg stream holding just the identification and comment headers."""
+def ogg(comments, count=None):
+    """An Ogg stream holding just the identification and comment headers (the comment count
+    as given, else the true one)."""
     ident = b"\x01vorbis" + b"\0" * 23
-    body = b"\x03vorbis" + struct.pack("<I", 4) + b"test" + struct.pack("<I", len(comments))
+    count = len(comments) if count is None else count
+    body = b"\x03vorbis" + struct.pack("<I", 4) + b"test" + struct.pack("<I", count)
     for c in comments:
         body += struct.pack("<I", len(c)) + c.encode()
     body += b"\x01"
@@ -38,6 +40,10 @@ def ogg(comments):
         out += (b"OggS\0" + (b"\x02" if seq == 0 else b"\0") + b"\0" * 8 + b"\0" * 4
                 + struct.pack("<I", seq) + b"\0" * 4 + bytes([len(lacing)]) + lacing + packet)
     return out
+
+
+class Link(str):
+    """A symbolic link to the given target instead of a file."""
 
 
 GOOD = {
@@ -82,6 +88,21 @@ CASES = [
     ("missing text", {}, "text ZRS_NOPE\n", "text id ZRS_NOPE"),
     ("missing section", {}, "info INFO_FEATURES section Toys\n", "has no section Toys"),
     ("bad line", {}, "imageset\n", "expected '<kind> <name>"),
+    # Malformed content: one line naming the file, never a hang or a traceback.
+    ("ogg claiming 2^32 - 1 comments", {"MUSIC/TITLE.OGG": ogg(["ORIGSIZE=1"], 0xFFFFFFFF)}, "",
+     "MUSIC/TITLE.OGG: not a readable Ogg Vorbis file"),
+    ("png cut to 20 bytes", {"WIDESCREEN/FRAMES/BLACK.PNG": png(6, 3)[:20]}, "",
+     "BLACK.PNG is unreadable, expected 6x3"),
+    ("jpeg cut after its size marker", {"WIDESCREEN/FRAMES/BLACK.PNG": None,
+                                        "WIDESCREEN/FRAMES/BLACK.JPG": b"\xff\xd8\xff\xc0\x00\x11\x08"},
+     "", "BLACK.JPG is unreadable, expected 6x3"),
+    ("broken link", {"MUSIC/TITLE.OGG": Link("nowhere.ogg")}, "",
+     "MUSIC/TITLE.OGG: a link that leads nowhere"),
+    ("names file not UTF-8", {}, b"text \xff\xfe\n", "content.names: the names file is not UTF-8"),
+    ("numbered run too long", {}, "imageset X{1..300000000} frames 1\n",
+     "content.names:10: the run 1..300000000 holds more than"),
+    ("frame range too long", {}, "imageset GAME_DIALOGS_BUTTONS_OK frames 9999999999999-99999999999999\n",
+     "content.names:10: the run 9999999999999..99999999999999 holds more than"),
 ]
 
 
@@ -96,11 +117,15 @@ class ContentCheckTest(unittest.TestCase):
                     continue
                 path = os.path.join(rez, rel)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
+                if isinstance(data, Link):
+                    os.symlink(data, path)
+                    continue
                 with open(path, "wb") as f:
                     f.write(data)
             names = os.path.join(tmp, "content.names")
-            with open(names, "w") as f:
-                f.write(NAMES + extra_names)
+            with open(names, "wb") as f:
+                f.write(NAMES.encode() + (extra_names if isinstance(extra_names, bytes)
+                                          else extra_names.encode()))
             err = io.StringIO()
             with contextlib.redirect_stderr(err), contextlib.redirect_stdout(io.StringIO()):
                 code = contentcheck.main([rez, "--names", names])
@@ -116,6 +141,15 @@ class ContentCheckTest(unittest.TestCase):
                 code, err = self.run_check(changes, extra)
                 self.assertEqual(code, 1, err)
                 self.assertIn(expected, err)
+
+    def test_missing_names_file(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            missing = os.path.join(tmp, "content.names")
+            err = io.StringIO()
+            with contextlib.redirect_stderr(err):
+                code = contentcheck.main([tmp, "--names", missing])
+            self.assertEqual(code, 1)
+            self.assertIn(missing + ": the names file cannot be read", err.getvalue())
 
 
 class ContentBuildRefusalTest(unittest.TestCase):

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mkogg: can't encode %s\n", argv[1]);
     return 1;
   }
-  if (!QelWriteFileAtomic(argv[2], out.data(), out.size())) {
+  if (!QelWriteFileAtomic(argv[2], out.data(), out.size(), QelFileAccess::Shared)) {
     std::fprintf(stderr, "mkogg: can't write %s\n", argv[2]);
     return 1;
   }

@@ -16,6 +16,7 @@
 #include "engine/core/QelLog.h"
 #include "engine/rez/QelRezWrapRezMgr.h"
 #include "engine/rez/RezMgr.h"
+#include "platform/QelDiskName.h"
 
 namespace {
 
@@ -36,6 +37,17 @@ std::string Escape(const char* text) {
     }
   }
   return out;
+}
+
+// Entries and pairs in the store: what a load added shows in the count.
+size_t CountContent(const CQelInfo& info) {
+  size_t n = 0;
+  for (CQelInfoSection* s = info.GetFirstSection(); s; s = s->GetNextSection())
+    for (CQelInfoEntry* e = s->GetFirstEntry(); e; e = e->GetNextEntry()) {
+      ++n;
+      for (CQelInfoPair* p = e->GetFirstPair(); p; p = p->GetNextPair()) ++n;
+    }
+  return n;
 }
 
 int Usage() {
@@ -62,12 +74,13 @@ int main(int argc, char** argv) {
   }
   if (names.empty()) return Usage();
 
-  // The store's load lines (and the reasons of failures) go to stderr.
+  // The store's load lines (and the reasons of failures) go to stderr, and the tool's own lines
+  // through the same log: two writers on one redirected stderr would write over each other.
   g_Log.Open("/dev/stderr", true, false);
   CRezMgr rezMgr;
   CQelRezWrapRezMgr rez(&rezMgr);
   if (archive && !rezMgr.Open(archive)) {
-    std::fprintf(stderr, "qvfdump: can't open archive %s\n", archive);
+    g_Log.Printf("qvfdump: can't open archive %s\n", archive);
     return 1;
   }
   // The store looks a bare file name up in the program's folder; the author means the working
@@ -83,8 +96,18 @@ int main(int argc, char** argv) {
   int result = 0;
   for (const char* name : names) {
     std::string path = meta ? std::string(name) : onDisk(name);
+    if (!meta && (archive ? rezMgr.GetDir(name) && !rezMgr.GetRezItemByFileName(name)
+                          : QelIsDirectory(path.c_str()))) {
+      g_Log.Printf("qvfdump: %s is a folder, not an info file\n", name);
+      result = 1;
+      continue;
+    }
+    const size_t before = CountContent(info);
     if (!info.Load(path.c_str(), archive ? &rez : nullptr, meta ? metaPath.c_str() : nullptr)) {
-      std::fprintf(stderr, "qvfdump: can't load %s\n", name);
+      g_Log.Printf("qvfdump: can't load %s\n", name);
+      result = 1;
+    } else if (CountContent(info) == before) {
+      g_Log.Printf("qvfdump: %s holds nothing that reads as info file text\n", name);
       result = 1;
     }
   }
