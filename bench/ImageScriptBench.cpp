@@ -5,7 +5,7 @@
 #include <string>
 
 #include "render/QelImageRGBA32.h"
-#include "render/QelImageScript.h"
+#include "render/script/QelImageScript.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "tests/support/ImageEncoders.h"
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/Kiv.h"
+#include "tests/support/RenderTestSupport.h"
 #include "render/QelD3DLoadMgr.h"
 #include "render/QelD3DMgr.h"
 #include "platform/QelWindow.h"
@@ -20,17 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 HWND BenchWindow() {
-  static HWND s_hWnd = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "KivBench";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "KivBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
-                           nullptr);
-  }();
-  return s_hWnd;
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return SharedTestWindow();
 }
 
 void DecodeToTexture(benchmark::State& state, int nType) {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "render/QelD3DMgr.h"
-#include "tests/support/RenderTestTextures.h"
+#include "tests/support/render/RenderTestTextures.h"
 
 namespace {
 

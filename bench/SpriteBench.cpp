@@ -8,6 +8,7 @@
 #include "engine/kiv/DynamicMgr.h"
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/Kiv.h"
+#include "tests/support/RenderTestSupport.h"
 #include "engine/kiv/LogicMgr.h"
 #include "engine/kiv/Page.h"
 #include "render/QelScreenMgr.h"
@@ -17,17 +18,9 @@
 namespace {
 
 HWND SpriteBenchWindow() {
-  static HWND s_hWnd = [] {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "SpriteBench";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "SpriteBench", "bench", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, nullptr, nullptr,
-                           nullptr, nullptr);
-  }();
-  return s_hWnd;
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return SharedTestWindow();
 }
 
 int Wander(CDynamic* p) {

@@ -7,7 +7,7 @@
 
 #include "render/QelD3DMgr.h"
 #include "render/text/QelText.h"
-#include "tests/support/RenderTestTextures.h"
+#include "tests/support/render/RenderTestTextures.h"
 
 namespace {
 

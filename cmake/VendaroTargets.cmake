@@ -16,9 +16,10 @@ function(vendaro_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# All project libraries, for tests, tools, benchmarks and fuzz targets.
-set(VENDARO_ALL_LIBS vendaro_ui vendaro_sim vendaro_shell vendaro_online vendaro_gui vendaro_text
-    vendaro_render vendaro_kiv vendaro_sound vendaro_dsnd vendaro_rez vendaro_core vendaro_platform)
+# Every library below the application, for tools, benchmarks and fuzz targets (each test program
+# links only the library it tests: tests/<area>/CMakeLists.txt).
+set(VENDARO_ALL_LIBS vendaro_ui vendaro_sim vendaro_shell vendaro_online vendaro_gui vendaro_imagescript
+    vendaro_text vendaro_render vendaro_kiv vendaro_sound vendaro_dsnd vendaro_rez vendaro_core vendaro_platform)
 
 # vendaro_tool(<name> <sources>... [LIBS <extra targets>...])
 function(vendaro_tool name)

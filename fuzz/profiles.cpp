@@ -7,9 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
-
-#include <unistd.h>
 
 #include "game/shell/GameMgr.h"
 #include "game/shell/ProgramEntry.h"
@@ -19,7 +18,7 @@ namespace {
 // The options file of this run, removed at exit.
 struct SScratchFile {
   std::string name = (std::filesystem::temp_directory_path() /
-                      ("fuzz-profiles-" + std::to_string(getpid()) + ".ini")).string();
+                      ("fuzz-profiles-" + std::to_string(std::random_device{}()) + ".ini")).string();
   ~SScratchFile() { std::remove(name.c_str()); }
 };
 }  // namespace

@@ -4,9 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <strings.h>
 
-#include "render/QelImageScript.h"
+#include "render/script/QelImageScript.h"
 #include "engine/core/QelRez.h"
 #include "render/text/QelText.h"
 
@@ -22,6 +21,8 @@ const uint8_t kPng[] = {
     0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 const char kNested[] = "QVM 1.0\nstartsize 3 2\nfill 255 0 0\ncreatemask\n";
 
+bool Same(const char* a, const char* b) { return CQelImageScript::SameWord(a, b); }
+
 class CFuzzRez : public CQelRez {
  public:
   CFuzzRez(const uint8_t* pSelf, size_t nSelf) : m_pSelf(pSelf), m_nSelf(nSelf) {}
@@ -30,11 +31,11 @@ class CFuzzRez : public CQelRez {
     const uint8_t* p = nullptr;
     size_t n = 0;
     const char* sFull = nullptr;
-    if (strcasecmp(pName, "A.PNG") == 0 || strcasecmp(pName, "A.*") == 0) {
+    if (Same(pName, "A.PNG") || Same(pName, "A.*")) {
       p = kPng, n = sizeof(kPng), sFull = "A.PNG";
-    } else if (strcasecmp(pName, "N.QVM") == 0 || strcasecmp(pName, "N.*") == 0) {
+    } else if (Same(pName, "N.QVM") || Same(pName, "N.*")) {
       p = reinterpret_cast<const uint8_t*>(kNested), n = sizeof(kNested) - 1, sFull = "N.QVM";
-    } else if (strcasecmp(pName, "SELF.QVM") == 0) {
+    } else if (Same(pName, "SELF.QVM")) {
       p = m_pSelf, n = m_nSelf, sFull = "SELF.QVM";
     } else {
       return false;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 

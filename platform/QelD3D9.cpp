@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/QelD3DX.h"
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 

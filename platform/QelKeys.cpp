@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/QelWindow.h"
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 

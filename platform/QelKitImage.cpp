@@ -1,6 +1,6 @@
 #include "platform/QelKitImage.h"
 
-#include "platform/QelKitDecoders.h"
+#include "platform/internal/QelKitDecoders.h"
 
 CQelKitImage::CQelKitImage(const BYTE* pData, size_t nSize, DWORD nFormat) {
   Decode(pData, nSize, nFormat);

@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <vector>
 
-#include "platform/QelKitDecoders.h"
+#include "platform/internal/QelKitDecoders.h"
 
 namespace {
 

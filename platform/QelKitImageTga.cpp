@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/QelKitDecoders.h"
+#include "platform/internal/QelKitDecoders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/QelMessageSource.h"
 
 #include "platform/QelClock.h"
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 // Empty collects after the script ends before the source gives up on the test.

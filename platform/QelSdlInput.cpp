@@ -7,7 +7,7 @@
 
 #include "platform/QelDebugOutput.h"
 #include "platform/QelKeys.h"
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/QelClock.h"
 #include "platform/QelCursor.h"
 #include "platform/QelKeys.h"
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 
 namespace {
 

@@ -1,14 +1,22 @@
 #include "render/QelD3DLoadMgr.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <strings.h>
+#include <new>
+#include <vector>
 
 #include "render/QelD3DMgr.h"
-#include "render/QelImageScript.h"
 #include "engine/core/QelLog.h"
+#include "engine/core/QelUtil.h"
 #include "engine/rez/RezMgr.h"
+#include "platform/QelDiskName.h"
+
+namespace {
+
+// Loaders registered from above the renderer, by type.
+CQelD3DLoadMgr::LoaderCreator s_pfnCreators[QEL_LOADER_TYPE_QVM + 1] = {};
+
+}  // namespace
 
 bool CQelD3DLoaderBase::Init(CQelD3DMgr* pD3DMgr, CQelD3DLoadMgr* pLoadMgr) {
   if (m_bInitialised || !pD3DMgr || !pLoadMgr) return false;
@@ -21,22 +29,14 @@ bool CQelD3DLoaderBase::Init(CQelD3DMgr* pD3DMgr, CQelD3DLoadMgr* pLoadMgr) {
 bool CQelD3DLoaderBase::ReadWholeFile(const char* sFileName, BYTE** ppBuffer, DWORD* pSize) {
   *ppBuffer = nullptr;
   *pSize = 0;
-  if (!sFileName) return false;
-  FILE* f = std::fopen(sFileName, "rb");
-  if (!f) return false;
-  bool bOk = std::fseek(f, 0, SEEK_END) == 0;
-  const long nSize = bOk ? std::ftell(f) : -1;
-  bOk = nSize > 0 && nSize <= 0x7FFFFFFF && std::fseek(f, 0, SEEK_SET) == 0;
-  BYTE* pBuf = bOk ? new (std::nothrow) BYTE[size_t(nSize)] : nullptr;
-  if (pBuf && std::fread(pBuf, 1, size_t(nSize), f) == size_t(nSize)) {
-    *ppBuffer = pBuf;
-    *pSize = DWORD(nSize);
-  } else {
-    delete[] pBuf;
-    bOk = false;
-  }
-  std::fclose(f);
-  return bOk;
+  std::vector<unsigned char> data;
+  if (!sFileName || !QelReadWholeFile(sFileName, data, 0x7FFFFFFF) || data.empty()) return false;
+  BYTE* pBuf = new (std::nothrow) BYTE[data.size()];
+  if (!pBuf) return false;
+  std::memcpy(pBuf, data.data(), data.size());
+  *ppBuffer = pBuf;
+  *pSize = DWORD(data.size());
+  return true;
 }
 
 bool CQelD3DLoaderBase::LoadImageFromFile(CQelKitImage** ppImage, const char* sFileName) {
@@ -120,32 +120,6 @@ bool CQelD3DLoaderKit::LoadTextureFromMemory(CQelD3DTexture** ppTex, const BYTE*
   return Image.IsValid() && CreateTextureFromImage(&Image, ppTex, nUsage, nFormat, nPool);
 }
 
-bool CQelD3DLoaderQVM::RunScript(CQelKitImage* pImage, const BYTE* pData, DWORD nSize) const {
-  if (!m_bInitialised || !m_pD3DMgr || !pData || nSize > 0x7FFFFFFF) return false;
-  CQelRez* pRez = m_pD3DMgr->GetRezSource();
-  CQelText* pText = m_pD3DMgr->GetTextObject();
-  if (!pRez || !pText) return false;
-  // The result count is not looked at: a canvas made before a failure is still used. A script
-  // stopped for its cost leaves no canvas.
-  if (CQelImageScript::Run(pRez, pData, int(nSize), pImage, kImageType, kBitDepth, pText, 0) ==
-      CQelImageScript::RESULT_OVER_BUDGET)
-    g_Log.Printf("CQelD3DLoaderQVM - the image script was stopped: it would do more work than %lld pixels\n",
-                 static_cast<long long>(CQelImageScript::kWorkBudget));
-  return pImage->IsValid();
-}
-
-bool CQelD3DLoaderQVM::LoadImageFromMemory(CQelKitImage** ppImage, const BYTE* pData, DWORD nSize) {
-  if (!ppImage) return false;
-  *ppImage = new CQelKitImage;
-  return RunScript(*ppImage, pData, nSize);
-}
-
-bool CQelD3DLoaderQVM::LoadTextureFromMemory(CQelD3DTexture** ppTex, const BYTE* pData, DWORD nSize,
-                                             DWORD nUsage, D3DFORMAT nFormat, D3DPOOL nPool) {
-  CQelKitImage Image;
-  return RunScript(&Image, pData, nSize) && CreateTextureFromImage(&Image, ppTex, nUsage, nFormat, nPool);
-}
-
 CQelD3DLoadMgr::CQelD3DLoadMgr(CQelD3DMgr* pD3DMgr) { Init(pD3DMgr); }
 
 CQelD3DLoadMgr::~CQelD3DLoadMgr() {
@@ -158,10 +132,15 @@ bool CQelD3DLoadMgr::Init(CQelD3DMgr* pD3DMgr) {
   m_pLoaders[QEL_LOADER_TYPE_PNG] = new CQelD3DLoaderPNG;
   m_pLoaders[QEL_LOADER_TYPE_JPG] = new CQelD3DLoaderJPG;
   m_pLoaders[QEL_LOADER_TYPE_JP2] = new CQelD3DLoaderJP2;
-  m_pLoaders[QEL_LOADER_TYPE_QVM] = new CQelD3DLoaderQVM;
+  LoaderCreator pfnScript = s_pfnCreators[QEL_LOADER_TYPE_QVM];
+  m_pLoaders[QEL_LOADER_TYPE_QVM] = pfnScript ? pfnScript() : nullptr;
   m_pBaseLoader = new CQelD3DLoaderBase;
+  if (pfnScript && !m_pLoaders[QEL_LOADER_TYPE_QVM]) {
+    Term();
+    return false;
+  }
   for (CQelD3DLoaderBase* p : {m_pLoaders[1], m_pLoaders[2], m_pLoaders[3], m_pLoaders[4], m_pBaseLoader}) {
-    if (!p->Init(pD3DMgr, this)) {
+    if (p && !p->Init(pD3DMgr, this)) {
       Term();
       return false;
     }
@@ -189,13 +168,19 @@ int CQelD3DLoadMgr::GetTypeOfName(const char* sName) const {
   const char* sTail = sName + (nLen >= 4 ? nLen - 4 : 0);
   for (int nType = 1; nType <= 4; ++nType) {
     const char* sExt = m_pLoaders[nType] ? m_pLoaders[nType]->GetExtension() : kExtensions[nType];
-    if (strcasecmp(sTail, sExt) == 0) return nType;
+    if (CompareTrimmed(sTail, sExt, true) == 0) return nType;
   }
   return 0;
 }
 
 CQelD3DLoaderBase* CQelD3DLoadMgr::GetLoader(int nType) const {
   return nType >= 1 && nType <= 4 ? m_pLoaders[nType] : nullptr;
+}
+
+bool CQelD3DLoadMgr::SetLoaderCreator(int nType, LoaderCreator pfnCreate) {
+  if (nType != QEL_LOADER_TYPE_QVM) return false;
+  s_pfnCreators[nType] = pfnCreate;
+  return true;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 // Texture loaders: a file, an archive item or a block of memory is decoded by the image kit and
-// turned into a texture. Types: 0 from the name, 1 PNG, 2 JPG, 3 JP2, 4 image script.
+// turned into a texture. Types: 0 from the name, 1 PNG, 2 JPG, 3 JP2, 4 image script. The image
+// kit's three formats are built in; the image-script loader lives above the text system
+// (render/script) and is registered at start-up.
 #pragma once
 
 #include "platform/QelKitImage.h"
@@ -35,7 +37,7 @@ class CQelD3DLoaderBase {
 
   bool IsInitialised() const { return m_bInitialised; }
   // Reads a whole file into a new buffer (delete[] by the caller); false for a missing, empty or
-  // short-read file.
+  // short-read file. Disk names are resolved as everywhere ("\" and letter case).
   static bool ReadWholeFile(const char* sFileName, BYTE** ppBuffer, DWORD* pSize);
 
  protected:
@@ -79,24 +81,6 @@ class CQelD3DLoaderJP2 : public CQelD3DLoaderKit {
   DWORD GetKitFormat() const override { return CXIMAGE_FORMAT_JP2; }
 };
 
-// Runs the image script in the data into a new canvas. Needs the archive source and the text
-// object the game hands to the Direct3D manager.
-class CQelD3DLoaderQVM : public CQelD3DLoaderBase {
- public:
-  const char* GetExtension() const override { return ".qvm"; }
-  bool LoadImageFromMemory(CQelKitImage** ppImage, const BYTE* pData, DWORD nSize) override;
-  bool LoadTextureFromMemory(CQelD3DTexture** ppTex, const BYTE* pData, DWORD nSize, DWORD nUsage,
-                             D3DFORMAT nFormat, D3DPOOL nPool) override;
-
-  // Image type and bit depth of new canvases; the kit makes 24-bit colour of them.
-  static constexpr int kImageType = 9;
-  static constexpr int kBitDepth = 26;
-
- private:
-  // Runs the script into pImage; false without the two objects or when no valid image results.
-  bool RunScript(CQelKitImage* pImage, const BYTE* pData, DWORD nSize) const;
-};
-
 class CQelD3DLoadMgr {
  public:
   explicit CQelD3DLoadMgr(CQelD3DMgr* pD3DMgr);
@@ -110,6 +94,13 @@ class CQelD3DLoadMgr {
 
   int GetTypeOfName(const char* sName) const;
   CQelD3DLoaderBase* GetLoader(int nType) const;
+
+  // Makes the loader of a type the renderer does not decode itself (only QEL_LOADER_TYPE_QVM).
+  // Registered once at start-up; every load manager initialised afterwards creates one. Without
+  // it, loads of that type fail with "loader was not found".
+  typedef CQelD3DLoaderBase* (*LoaderCreator)();
+  // False for a type the renderer decodes itself.
+  static bool SetLoaderCreator(int nType, LoaderCreator pfnCreate);
 
   CQelD3DTexture* LoadTexture(const char* sFileName, int nType, DWORD nUsage, D3DFORMAT nFormat, D3DPOOL nPool);
   CQelD3DTexture* LoadTexture(CRezItm* pItem, int nType, DWORD nUsage, D3DFORMAT nFormat, D3DPOOL nPool);

@@ -3,6 +3,7 @@
 # configures and builds one build tree.
 #   tools/setup.sh --deps-only                  only the packages
 #   tools/setup.sh <build-dir> [cmake args...]  packages, configure and build
+#   JOBS=n                                      parallel build jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,6 @@ fi
 
 build_dir=${1:-build}
 shift || true
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$build_dir" -G Ninja "$@" >/dev/null
 cmake --build "$build_dir" -j "$jobs"

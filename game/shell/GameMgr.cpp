@@ -13,6 +13,7 @@
 #include "platform/QelClock.h"
 #include "platform/QelCursor.h"
 #include "render/QelD3DMgr.h"
+#include "render/script/QelD3DLoaderQVM.h"
 #include "engine/core/QelGameStateMgr.h"
 #include "render/QelD3DTexture.h"
 #include "engine/core/QelGameWnd.h"
@@ -365,6 +366,8 @@ int CGameMgr::RestorationHandler() {
 bool CGameMgr::InitD3D(CQelScreenMgrInit* pRecord, bool bFullScreen, const char* pFrameName) {
   if (!pRecord) return false;
   FreeWidescreenFrameImage();
+  // Image scripts load through the renderer's loader table, which their library joins here.
+  CQelD3DLoaderQVM::Register();
   m_pD3DMgr = new CQelD3DMgr;
   m_pD3DMgr->SetLog(&g_Log);
   if (!m_pD3DMgr->CreateD3D(g_hMainWnd)) {

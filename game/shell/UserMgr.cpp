@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "game/shell/GameHelpers.h"
 #include "game/shell/OptionsFile.h"

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "engine/kiv/DynamicMgr.h"
 #include "tests/gui/GuiFixture.h"
 #include "engine/kiv/Image.h"

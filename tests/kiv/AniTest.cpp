@@ -11,8 +11,8 @@
 #include "platform/QelDirectSound.h"
 #include "engine/rez/RezMgr.h"
 #include "engine/sound/SoundMgr.h"
-#include "tests/support/SoundTestData.h"
-#include "tests/kiv/SpriteFixtures.h"
+#include "tests/support/core/SoundTestData.h"
+#include "tests/support/kiv/SpriteFixtures.h"
 
 using namespace spritefix;
 

@@ -3,7 +3,7 @@
 // fixed tiles and collisions.
 #include "engine/kiv/FixedMgr.h"
 #include "engine/kiv/Page.h"
-#include "tests/kiv/SpriteFixtures.h"
+#include "tests/support/kiv/SpriteFixtures.h"
 
 using namespace spritefix;
 

@@ -1,6 +1,6 @@
 // CImage::Draw read back from the headless screen and from page 2: hotspot, clip, hidden,
 // translucency, page-2 stamping, blinking and the pivot.
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 
 #include <climits>
 #include <cmath>

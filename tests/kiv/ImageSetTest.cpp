@@ -1,6 +1,6 @@
 // Image sets from archive directory trees: set names, frame numbers, load-later items, engine
 // flags, long names and out-of-range frames, deletion.
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 
 #include "engine/kiv/Image.h"
 #include "engine/kiv/ImageMgr.h"

@@ -1,6 +1,6 @@
 // Engine start and stop: the order of failures and their first error code, sound flags, shared
 // engine objects, window-mode switches and the load-progress hook.
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/Page.h"

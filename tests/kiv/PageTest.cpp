@@ -1,5 +1,5 @@
 // Pages: creation checks and error codes, loads into page 2, drawing page 2 to the screen.
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 
 #include "engine/kiv/Page.h"
 

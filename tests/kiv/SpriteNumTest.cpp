@@ -2,7 +2,7 @@
 // 18-character cut, hiding, and the rebuild on the next frame.
 #include <climits>
 
-#include "tests/kiv/SpriteFixtures.h"
+#include "tests/support/kiv/SpriteFixtures.h"
 #include "engine/kiv/SpriteNum.h"
 
 using namespace spritefix;

@@ -5,7 +5,7 @@
 #include "engine/kiv/Image.h"
 #include "engine/kiv/KivStream.h"
 #include "engine/kiv/Page.h"
-#include "tests/kiv/SpriteFixtures.h"
+#include "tests/support/kiv/SpriteFixtures.h"
 
 using namespace spritefix;
 

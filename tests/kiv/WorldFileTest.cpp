@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "engine/kiv/Plane.h"
 #include "engine/kiv/Trop.h"
 #include "engine/kiv/WorldData.h"

@@ -5,7 +5,7 @@
 #include "engine/kiv/AniMgr.h"
 #include "engine/kiv/Page.h"
 #include "engine/kiv/Plane.h"
-#include "tests/kiv/SpriteFixtures.h"
+#include "tests/support/kiv/SpriteFixtures.h"
 #include "engine/kiv/WorldMgr.h"
 #include "tests/support/WorldWriter.h"
 

@@ -2,7 +2,7 @@
 // to the screen.
 #include <gtest/gtest.h>
 
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "engine/kiv/Plane.h"
 #include "engine/kiv/WorldMgr.h"
 #include "tests/support/WorldWriter.h"

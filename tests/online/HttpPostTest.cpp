@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/FakeHttpServer.h"
+#include "tests/support/net/FakeHttpServer.h"
 #include "engine/core/QelLog.h"
 #include "online/QelHTTPPost.h"
 #include "platform/QelWinINet.h"

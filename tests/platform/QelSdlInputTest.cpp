@@ -7,7 +7,7 @@
 
 #include "platform/QelKeys.h"
 #include "platform/QelWindow.h"
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 #include "tests/platform/WindowFixture.h"
 
 namespace {

@@ -5,7 +5,8 @@
 
 #include "render/QelD3DMgr.h"
 #include "tests/support/RenderTestSupport.h"
-#include "tests/support/RenderTestTextures.h"
+#include "tests/support/core/TestLog.h"
+#include "tests/support/render/RenderTestTextures.h"
 
 namespace {
 

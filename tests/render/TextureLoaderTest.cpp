@@ -88,6 +88,12 @@ TEST_F(TextureLoader, FilesAndArchiveItemsTakeTheirTypeFromNameOrTypeCode) {
   std::unique_ptr<CQelD3DTexture> pFile(m_pLoad->LoadTexture(png.c_str(), 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
   ASSERT_TRUE(pFile);
   EXPECT_EQ(Texel(pFile.get(), 4, 2), Argb(pic.At(4, 2)));
+  // A file named as the program writes names (backslashes, any case) is found on disk.
+  const std::string windowsName = dir.path.string() + "\\art\\Pic.png";
+  std::unique_ptr<CQelD3DTexture> pByName(
+      m_pLoad->LoadTexture(windowsName.c_str(), 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED));
+  ASSERT_TRUE(pByName);
+  EXPECT_EQ(Texel(pByName.get(), 4, 2), Argb(pic.At(4, 2)));
 
   CRezMgr rez;
   ASSERT_TRUE(rez.Open(dir.path.string().c_str()));
@@ -129,9 +135,8 @@ TEST_F(TextureLoader, FailureLines) {
   EXPECT_EQ(Data(good.data(), 0, 1), sData + "nDataSize is 0!\n");
   EXPECT_EQ(Data(good.data(), DWORD(good.size()), 0), sData + "nType is unknown!\n");
   EXPECT_EQ(Data(good.data(), DWORD(good.size()), 5), sData + "loader was not found!\n");
-  // The image-script loader fails while the game has not handed it the archive source and text.
-  EXPECT_EQ(Data(good.data(), DWORD(good.size()), 4),
-            sData + "load failed (file doesn't exist or read error occured)!\n");
+  // Image scripts have no loader until their library registers one at start-up.
+  EXPECT_EQ(Data(good.data(), DWORD(good.size()), 4), sData + "loader was not found!\n");
   EXPECT_EQ(Data(bad.data(), DWORD(bad.size()), 1),
             sData + "load failed (file doesn't exist or read error occured)!\n");
   EXPECT_EQ(File(nullptr, 0), "CQelD3DLoadMgr::LoadTexture for file failed because sFileName is NULL!\n");

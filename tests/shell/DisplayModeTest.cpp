@@ -2,13 +2,15 @@
 // image and mouse mapping, on a headless engine.
 #include <gtest/gtest.h>
 
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "game/shell/DisplayState.h"
 #include "game/shell/GameMgr.h"
 #include "engine/kiv/ImageMgr.h"
 #include "game/shell/ProgramEntry.h"
 #include "engine/core/QelGameState.h"
 #include "engine/core/QelGameStateMgr.h"
+#include "render/QelD3DLoadMgr.h"
+#include "render/QelD3DMgr.h"
 #include "render/QelD3DTexture.h"
 #include "render/QelScreenMgr.h"
 #include "engine/rez/RezMgr.h"
@@ -191,6 +193,7 @@ TEST(DisplayStartup, InitD3DFillsTheRecordWithTheFrame) {
     EXPECT_EQ(record.m_nOutputSizeX, 1267);
     EXPECT_EQ(record.m_pBorderTexture, mgr.m_pFrameImage);
     ASSERT_TRUE(record.m_pBorderTexture);
+    EXPECT_TRUE(mgr.m_pD3DMgr->GetLoadMgr()->GetLoader(QEL_LOADER_TYPE_QVM)) << "image scripts load";
     ASSERT_TRUE(kiv.Init(g_hMainWnd, 1024, 768, 32, KIVFLAG_WINDOWED, &record, nullptr));
     EXPECT_EQ(kiv.m_pD3DMgr, mgr.m_pD3DMgr);
     EXPECT_EQ(kiv.m_pScreenMgr->GetInitRecord()->m_pBorderTexture, mgr.m_pFrameImage);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
@@ -217,9 +215,7 @@ TEST_F(ProgramEntryTest, MovedDataFolderGetsTheOptionsAndSaves) {
   TempFolder::Write(moved + "Vendaro.ini", "newer");
   EXPECT_EQ(CopyUserDataFiles(old, moved), 0);
   EXPECT_EQ(TempFolder::Read(moved + "Vendaro.ini"), "newer");
-  struct stat st;
-  ASSERT_EQ(stat(moved.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(fs::status(moved).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(ProgramEntryTest, ProgramFolderServesWithoutTheSpecialFolder) {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "engine/kiv/DynamicMgr.h"
 #include "game/shell/GameServices.h"
 #include "engine/kiv/Image.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "engine/kiv/DynamicMgr.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameServices.h"

@@ -7,7 +7,7 @@
 
 #include "engine/kiv/ImageSet.h"
 #include "game/sim/PersonMgr.h"
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "tests/sim/SimFixtures.h"
 
 namespace {

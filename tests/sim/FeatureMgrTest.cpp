@@ -11,7 +11,7 @@
 #include "game/shell/ProgramEntry.h"
 #include "gui/QelGuiCtrlMgr.h"
 #include "render/QelD3DTexture.h"
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "tests/sim/SimFixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/sim/MapMgr.h"
 #include "game/sim/SaveCursor.h"
 #include "render/QelD3DTexture.h"
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "tests/sim/SimFixtures.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "libs/DSndMgr/DirectSoundMgr.h"
 #include "libs/DSndMgr/DirectSoundWave.h"
 #include "platform/QelClock.h"
-#include "tests/support/SoundTestData.h"
+#include "tests/support/core/SoundTestData.h"
 
 using namespace soundtest;
 

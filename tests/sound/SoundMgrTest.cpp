@@ -8,7 +8,7 @@
 #include "engine/sound/QelOggVorbisDecoderKiv32.h"
 #include "engine/rez/RezMgr.h"
 #include "engine/sound/SoundMgr.h"
-#include "tests/support/SoundTestData.h"
+#include "tests/support/core/SoundTestData.h"
 
 namespace {
 

@@ -1,53 +1,26 @@
 #include "tests/support/RenderTestSupport.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/QelD3D9.h"
-#include "platform/QelWindowImpl.h"
 
-CQelTestWindow::CQelTestWindow(int nWidth, int nHeight) {
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  m_pWindow = new QelWindow;
-  m_pWindow->pSdl = SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, nWidth, nHeight,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+CQelTestWindow::CQelTestWindow(int nWidth, int nHeight, int x, int y) {
+  // Registering again fails while another test window lives; the class is there either way.
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QelTestWindow";
+  RegisterClassA(&wc);
+  m_hWnd = CreateWindowExA(0, "QelTestWindow", "test", WS_OVERLAPPEDWINDOW, x, y, nWidth, nHeight, nullptr, nullptr,
+                           nullptr, nullptr);
 }
 
 CQelTestWindow::~CQelTestWindow() {
-  if (m_pWindow->pSdl) SDL_DestroyWindow(m_pWindow->pSdl);
-  delete m_pWindow;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (m_hWnd) DestroyWindow(m_hWnd);
 }
 
-CQelTestLog::CQelTestLog() {
-  char name[] = "/tmp/vendaro-render-log-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd >= 0) close(fd);
-  m_path = name;
-  m_log.Open(m_path.c_str(), true, true);
-}
-
-CQelTestLog::~CQelTestLog() {
-  m_log.Close();
-  std::remove(m_path.c_str());
-}
-
-std::string CQelTestLog::Text() const {
-  std::ifstream in(m_path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::string CQelTestLog::TakeNew() {
-  std::string all = Text();
-  std::string fresh = m_nTaken < all.size() ? all.substr(m_nTaken) : std::string();
-  m_nTaken = all.size();
-  return fresh;
+HWND SharedTestWindow() {
+  static CQelTestWindow* s_pWindow = new CQelTestWindow(1024, 768, 10, 20);
+  return s_pWindow->Get();
 }
 
 CQelTestImage ReadBackBuffer(IDirect3DDevice9* pDevice) {

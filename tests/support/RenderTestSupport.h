@@ -1,46 +1,32 @@
-// Helpers for renderer tests: a hidden SDL window under the dummy video driver,
-// a log that writes to a temporary file the test can read, and pixel-read
-// helpers.
+// Helpers for device and renderer tests: a hidden window under the dummy video driver and
+// pixel-read helpers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/core/QelLog.h"
 #include "platform/QelTypes.h"
+#include "platform/QelWindow.h"
 
 class IDirect3DDevice9;
 class IDirect3DTexture9;
 
+// A hidden window with the given client size, at (x, y).
 class CQelTestWindow {
  public:
-  CQelTestWindow(int nWidth, int nHeight);
+  CQelTestWindow(int nWidth, int nHeight, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT);
   ~CQelTestWindow();
   CQelTestWindow(const CQelTestWindow&) = delete;
   CQelTestWindow& operator=(const CQelTestWindow&) = delete;
-  HWND Get() const { return m_pWindow; }
+  HWND Get() const { return m_hWnd; }
 
  private:
-  QelWindow* m_pWindow = nullptr;
+  HWND m_hWnd = nullptr;
 };
 
-// A log of its own in a temporary file, flushed on each write.
-class CQelTestLog {
- public:
-  CQelTestLog();
-  ~CQelTestLog();
-  CQelLog* Get() { return &m_log; }
-  // Everything written so far.
-  std::string Text() const;
-  // Lines written since the last call (or since the start).
-  std::string TakeNew();
-
- private:
-  CQelLog m_log;
-  std::string m_path;
-  size_t m_nTaken = 0;
-};
+// One 1024 x 768 window at (10, 20) for the whole program, never closed.
+HWND SharedTestWindow();
 
 // A read-back image of 32-bit A8R8G8B8 pixels.
 struct CQelTestImage {

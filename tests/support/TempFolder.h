@@ -1,5 +1,6 @@
 // A fresh folder below the system's temporary folder, removed with everything in it at the end
-// of the test; and the user folders (data, configuration, program) pointed into one.
+// of the test; a fresh empty file there; and the user folders (data, configuration, program)
+// pointed into a temporary folder.
 #pragma once
 
 #include <filesystem>
@@ -11,12 +12,24 @@
 #include "platform/QelProgramFolder.h"
 #include "platform/QelSpecialFolder.h"
 
+// A name below the system's temporary folder that no other test uses: "<prefix>-<random>-<n>".
+inline std::filesystem::path UniqueTempPath(const std::string& prefix) {
+  static int s_counter = 0;
+  return std::filesystem::temp_directory_path() /
+         (prefix + "-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++s_counter));
+}
+
+// Creates an empty file under a fresh temporary name and returns that name; the caller removes it.
+inline std::string MakeTempFile(const std::string& prefix) {
+  const std::string path = UniqueTempPath(prefix).string();
+  std::ofstream(path, std::ios::binary);
+  return path;
+}
+
 class TempFolder {
  public:
   TempFolder() {
-    static int s_counter = 0;
-    m_path = std::filesystem::temp_directory_path() /
-             ("vendaro-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++s_counter));
+    m_path = UniqueTempPath("vendaro");
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
   }

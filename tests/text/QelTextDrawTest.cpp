@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "render/QelD3DMgr.h"
-#include "tests/support/RenderTestTextures.h"
-#include "tests/text/TextFixture.h"
+#include "tests/support/render/RenderTestTextures.h"
+#include "tests/support/text/TextFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/core/QelInfo.h"
 #include "engine/rez/QelRezWrapRezMgr.h"
 #include "engine/rez/RezMgr.h"
-#include "tests/text/TextFixture.h"
+#include "tests/support/text/TextFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "tests/text/TextFixture.h"
+#include "tests/support/text/TextFixture.h"
 
 namespace {
 

@@ -12,14 +12,16 @@ import argparse
 import concurrent.futures
 import filecmp
 import hashlib
+import importlib
 import os
 import re
 import shutil
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # the screens' art modules live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import art  # noqa: E402
+import artkit  # noqa: E402
 import look  # noqa: E402
 from outputs import write_if_changed  # noqa: E402
 import rezname  # noqa: E402
@@ -100,9 +102,42 @@ def hand_written(src_root):
             if not m:
                 raise ContentError("%s: the <svg> element needs whole-pixel width and height"
                                    % path)
-            items.append(art.ArtItem(rel.replace(os.sep, "/"), source, int(m.group(1)),
-                                     int(m.group(2)), path))
+            items.append(artkit.ArtItem(rel.replace(os.sep, "/"), source, int(m.group(1)),
+                                        int(m.group(2)), path))
     return items
+
+
+def screen_art(src_root):
+    """The generated art of every screen: content/art/<SCREEN>/art.py draws that screen's items
+    (generate(), archive paths under <SCREEN>/) and may name items it ships as JPEG or
+    JPEG-2000 (ENCODED: the PNG rendering's path -> the encoded item). Screen modules import
+    the kit (tools/content/artkit.py) and, for shared tables, each other ("from GAME.art import
+    SHOP_KINDS"). Returns the items and the merged ENCODED table."""
+    root = os.path.join(src_root, "art")
+    if root not in sys.path:
+        sys.path.insert(0, root)
+    items, encoded = [], {}
+    for screen in sorted(os.listdir(root)) if os.path.isdir(root) else []:
+        path = os.path.join(root, screen, "art.py")
+        if not os.path.isfile(path):
+            continue
+        try:
+            module = importlib.import_module(screen + ".art")
+            made = list(module.generate()) if hasattr(module, "generate") else []
+        except Exception as e:  # a broken module names itself, whatever went wrong in it
+            raise ContentError("%s: %s: %s" % (path, type(e).__name__, e))
+        for it in made:
+            it = it._replace(source=it.source or path)
+            if not it.rel.startswith(screen + "/"):
+                raise ContentError("%s: %s lies outside the screen's folder %s/"
+                                   % (path, it.rel, screen))
+            items.append(it)
+        for rel, target in getattr(module, "ENCODED", {}).items():
+            if not rel.startswith(screen + "/") or not target.startswith(screen + "/"):
+                raise ContentError("%s: ENCODED %s -> %s lies outside the screen's folder %s/"
+                                   % (path, rel, target, screen))
+            encoded[rel] = (target, path)
+    return items, encoded
 
 
 def png_size(data):
@@ -158,7 +193,8 @@ def run_pool(func, jobs):
 
 
 def art_step(args, produced):
-    items = art.generate() + hand_written(args.src)
+    generated, encoded = screen_art(args.src)
+    items = generated + hand_written(args.src)
     seen = {}
     for it in items:
         problem = rezname.item_problem(it.rel)
@@ -187,7 +223,7 @@ def art_step(args, produced):
     # Items shipped as JPEG or JPEG-2000 go through our own encoders.
     enc_jobs, finals = [], {}
     for rel, (png_path, it) in renders.items():
-        target = art.ENCODED.get(rel)
+        target = encoded.get(rel, (None,))[0]
         if not target:
             finals[rel] = png_path
             continue
@@ -199,10 +235,10 @@ def art_step(args, produced):
         out_path = png_path[:-4] + "." + tool_hash + target[-4:].lower()
         enc_jobs.append((tool, png_path, out_path, it.source))
         finals[target] = out_path
-    missing = set(art.ENCODED) - set(renders)
+    missing = sorted(set(encoded) - set(renders))
     if missing:
-        raise ContentError("%s: ENCODED names items nobody makes: %s"
-                           % (art.SOURCE, ", ".join(sorted(missing))))
+        raise ContentError("\n".join("%s: ENCODED names %s, which nobody makes"
+                                      % (encoded[rel][1], rel) for rel in missing))
     run_pool(encode, enc_jobs)
     for rel, path in finals.items():
         copy_if_changed(path, os.path.join(args.out, rel))

@@ -12,7 +12,7 @@
 #include "render/QelD3DMgr.h"
 #include "platform/QelPngWriter.h"
 #include "render/QelScreenMgr.h"
-#include "tests/support/RenderTestTextures.h"
+#include "tests/support/render/RenderTestTextures.h"
 
 namespace {
 

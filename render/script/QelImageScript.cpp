@@ -1,4 +1,4 @@
-#include "render/QelImageScript.h"
+#include "render/script/QelImageScript.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "tests/support/ImageEncoders.h"
-#include "tests/support/MemRez.h"
-#include "render/QelImageScript.h"
+#include "tests/support/core/MemRez.h"
+#include "render/script/QelImageScript.h"
 #include "engine/core/QelInfo.h"
-#include "tests/text/TextFixture.h"
+#include "tests/support/text/TextFixture.h"
 
 using namespace textfix;
 

@@ -8,7 +8,7 @@
 #include "engine/kiv/DynamicMgr.h"
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/ImageSet.h"
-#include "tests/kiv/KivFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 #include "engine/kiv/LogicMgr.h"
 #include "engine/kiv/MultiSprite.h"
 #include "platform/QelClock.h"

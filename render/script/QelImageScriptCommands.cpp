@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/QelImageRGBA32.h"
-#include "render/QelImageScript.h"
+#include "render/script/QelImageScript.h"
 #include "engine/core/QelInfo.h"
 #include "render/text/QelText.h"
 

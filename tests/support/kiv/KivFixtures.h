@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/ImageEncoders.h"
+#include "tests/support/RenderTestSupport.h"
 #include "engine/kiv/Kiv.h"
 #include "platform/QelD3D9.h"
 #include "render/QelD3DMgr.h"
@@ -22,17 +23,7 @@ namespace kivfix {
 using testimg::ScratchDir;
 
 // One window for the whole test program, on SDL's dummy video driver.
-inline HWND TestWindow() {
-  static HWND s_hWnd = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "KivTestWindow";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, "KivTestWindow", "kiv", WS_OVERLAPPEDWINDOW, 10, 20, 1024, 768, nullptr, nullptr,
-                           nullptr, nullptr);
-  }();
-  return s_hWnd;
-}
+inline HWND TestWindow() { return SharedTestWindow(); }
 
 
 inline void OpenLog() {

@@ -7,11 +7,15 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <strings.h>
 
 #include "tests/support/ImageEncoders.h"
-#include "tests/support/MemRez.h"
-#include "render/QelImageScript.h"
+#include "tests/support/core/MemRez.h"
+#include "render/script/QelImageScript.h"
+#include "engine/core/QelLog.h"
+#include "render/QelD3DLoadMgr.h"
+#include "render/QelD3DMgr.h"
+#include "render/script/QelD3DLoaderQVM.h"
+#include "render/text/QelText.h"
 
 namespace {
 
@@ -330,16 +334,13 @@ TEST_F(ImageScript, CommandNamesAndWordsAreWholeTokens) {
 
 }  // namespace
 
-#include "render/QelD3DLoadMgr.h"
-#include "render/QelD3DMgr.h"
-#include "render/text/QelText.h"
-#include "engine/core/QelLog.h"
-
 namespace {
 
 // The ".qvm" loader runs the script once the game has handed over the archive source and the
 // text object; the canvas becomes the texture, a failed run after it still counts.
 TEST(ImageScriptLoader, ScriptBecomesTexture) {
+  CQelD3DLoaderQVM::Register();
+  if (!g_Log.IsOpen()) g_Log.Open(nullptr, false, true);
   CQelD3DMgr d3d;
   ASSERT_TRUE(d3d.Init(nullptr, 64, 64, false, 0));
   testimg::CMemRez rez;
@@ -349,6 +350,10 @@ TEST(ImageScriptLoader, ScriptBecomesTexture) {
     return d3d.GetLoadMgr()->LoadTexture(reinterpret_cast<const BYTE*>(s.data()), DWORD(s.size()), 4, 0,
                                          D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
   };
+  EXPECT_EQ(Load(), nullptr);  // neither the archive source nor the text object yet
+  EXPECT_EQ(g_Log.GetLastMessage(),
+            "CQelD3DLoadMgr::LoadTexture from data failed because load failed (file doesn't exist or read error "
+            "occured)!\n");
   d3d.SetRezSource(&rez);
   EXPECT_EQ(Load(), nullptr);  // no text object yet
   d3d.SetTextObject(&text);
@@ -366,6 +371,7 @@ TEST(ImageScriptLoader, ScriptBecomesTexture) {
 
   // A script stopped for its cost gives no texture, and the log says why.
   const std::string sLog = (std::filesystem::temp_directory_path() / "vendaro-qvm-budget.log").string();
+  g_Log.Close();
   ASSERT_TRUE(g_Log.Open(sLog.c_str(), true, false));
   const std::string sSlow = "QVM 1.0\nstartsize 1 1\nresample 4000 4000 LANCZOS\n";
   EXPECT_EQ(d3d.GetLoadMgr()->LoadTexture(reinterpret_cast<const BYTE*>(sSlow.data()), DWORD(sSlow.size()), 4, 0,

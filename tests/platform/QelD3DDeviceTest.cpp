@@ -7,7 +7,7 @@
 
 #include "platform/QelD3D9.h"
 #include "platform/QelD3DX.h"
-#include "platform/QelWindowImpl.h"
+#include "platform/internal/QelWindowImpl.h"
 #include "tests/support/RenderTestSupport.h"
 
 namespace {

@@ -1,13 +1,9 @@
-#include "tests/support/SoundTestData.h"
-
-#include <unistd.h>
+#include "tests/support/core/SoundTestData.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/QelLog.h"
+#include "tests/support/TempFolder.h"
 
 namespace soundtest {
 
@@ -61,10 +57,7 @@ Bytes Wave16(uint16_t nChannels, uint32_t nRate, const std::vector<int16_t>& sam
 }
 
 LogCapture::LogCapture() {
-  char name[] = "/tmp/vendaro-soundlog-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd >= 0) close(fd);
-  m_path = name;
+  m_path = MakeTempFile("vendaro-soundlog");
   g_Log.Close();
   g_Log.Open(m_path.c_str(), true, false);
 }
@@ -74,11 +67,6 @@ LogCapture::~LogCapture() {
   std::remove(m_path.c_str());
 }
 
-std::string LogCapture::Text() const {
-  std::ifstream in(m_path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string LogCapture::Text() const { return TempFolder::Read(m_path); }
 
 }  // namespace soundtest

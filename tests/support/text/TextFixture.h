@@ -15,6 +15,7 @@
 #include "engine/core/QelRez.h"
 #include "render/text/QelText.h"
 #include "tests/support/RenderTestSupport.h"
+#include "tests/support/core/TestLog.h"
 
 namespace textfix {
 

@@ -1,4 +1,4 @@
-#include "tests/support/FakeHttpServer.h"
+#include "tests/support/net/FakeHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <strings.h>
 
 #include "tests/support/ImageEncoders.h"
 #include "engine/core/QelRez.h"
@@ -26,7 +25,7 @@ class CMemRez : public CQelRez {
       const std::string& k = i->first;
       const bool bAny = sName.size() > 2 && sName.compare(sName.size() - 2, 2, ".*") == 0;
       const std::string sBase = bAny ? sName.substr(0, sName.size() - 1) : sName;
-      if (bAny ? strncasecmp(k.c_str(), sBase.c_str(), sBase.size()) == 0 : strcasecmp(k.c_str(), pName) == 0) it = i;
+      if (bAny ? Lower(k).compare(0, sBase.size(), Lower(sBase)) == 0 : Lower(k) == Lower(sName)) it = i;
     }
     if (it == m_Items.end()) return false;
     const int n = int(it->second.size());
@@ -46,6 +45,11 @@ class CMemRez : public CQelRez {
   }
 
  private:
+  static std::string Lower(std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+  }
   std::map<std::string, Bytes> m_Items;
 };
 
