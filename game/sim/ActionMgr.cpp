@@ -1,8 +1,8 @@
 #include "game/sim/ActionMgr.h"
 
-#include "engine/core/QelUtil.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
+#include "game/shell/GameSound.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/UserMgr.h"
 #include "game/sim/FeatureMgr.h"
@@ -10,7 +10,6 @@
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/ShopMgr.h"
-#include "game/sim/SimSounds.h"
 #include "game/sim/Stats.h"
 #include "platform/QelWindow.h"
 
@@ -38,23 +37,15 @@ void TutorialSkippedAction(const CAction&, CActionMgr&) { PostCommand(kCmdTutori
 void UnlockAreaPlotsAction(const CAction&, CActionMgr&) { PostCommand(kCmdUnlockAreaPlots); }
 
 void PlaySoundAction(const CAction& a, CActionMgr&) {
-  // Sound codes 2..16 by name; 1 and 13 pick among numbered variants.
-  static const char* const kSounds[] = {
-      nullptr,           nullptr,           "GAME_FEATURES_ZOOMOUT", "GAME_MALLINTRO",
-      "GAME_GOALS_COMPLETED", "GAME_PHONE_HANGUP", "GAME_PHONE_PERSONAPPEAR", "GAME_PHONE_MESSAGEAPPEAR",
-      "GAME_TALKER_TALK", "MALL_PLAYBUTTONAPPEAR", "GAME_EVENTS_CONFERENCE", "GAME_EVENTS_SICK",
-      "GAME_EVENTS_VACATION", nullptr, "GAME_EVENTS_PAYROLLYES", "GAME_EVENTS_RESTOCKYES",
-      "GAME_EVENTS_SICKFEMALE"};
-  static int s_nAdCrowd = 1;
+  // The sound codes 1..16; any other code plays nothing.
+  static int (*const kSounds[])() = {
+      nullptr,                   PlayGameShopsAdCrowd,      PlayGameFeaturesZoomOut, PlayGameMallIntro,
+      PlayGameGoalsCompleted,    PlayGamePhoneHangUp,       PlayGamePhonePersonAppear, PlayGamePhoneMessageAppear,
+      PlayGameTalkerTalk,        PlayMallPlayButtonAppear,  PlayGameEventsConference, PlayGameEventsSick,
+      PlayGameEventsVacation,    PlayGameEventsCrowdBoo,    PlayGameEventsPayrollYes, PlayGameEventsRestockYes,
+      PlayGameEventsSickFemale};
   const int nCode = a.m_nArg1;
-  if (nCode == 1) {
-    PlaySimSoundNumbered("GAME_SHOPS_ADCROWD", s_nAdCrowd);
-    s_nAdCrowd = s_nAdCrowd % 4 + 1;
-  } else if (nCode == 13) {
-    PlaySimSoundNumbered("GAME_EVENTS_CROWDBOO", RandomRange(1, 3));
-  } else if (nCode >= 2 && nCode <= 16) {
-    PlaySimSound(kSounds[nCode], nCode == 8 ? 80 : 0);
-  }
+  if (nCode >= 1 && nCode < int(sizeof kSounds / sizeof kSounds[0])) kSounds[nCode]();
 }
 
 void AddMoneyAction(const CAction& a, CActionMgr&) {
@@ -94,7 +85,7 @@ void ShopReservedAction(const CAction& a, CActionMgr&) {
 
 void ClosePagesAction(const CAction&, CActionMgr&) { g_FeatureMgr.ClosePages(); }
 
-void MenuZoomOutSoundAction(const CAction& a, CActionMgr&) { PlaySimSoundNumbered("GAME_MENUS_ZOOMOUT", a.m_nArg1); }
+void MenuZoomOutSoundAction(const CAction& a, CActionMgr&) { PlayGameMenusZoomOut(a.m_nArg1); }
 
 void LevelPagesAction(const CAction& a, CActionMgr& mgr) {
   // A level below 1 can never show: it is not asked for again.

@@ -15,6 +15,7 @@
 #include "engine/kiv/Sprite.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
+#include "game/shell/GameSound.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/SpriteHelpers.h"
 #include "game/shell/Tween.h"
@@ -23,7 +24,6 @@
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
-#include "game/sim/SimSounds.h"
 #include "game/sim/PlayPresentation.h"
 #include "game/sim/Stats.h"
 #include "gui/QelGuiCtrlMgr.h"
@@ -476,7 +476,7 @@ int CFeatureMgr::PageLogic(CDynamic* pDynamic) {
       }
       if (pSet) pSprite->SetImageSet(pSet, nFrame);
       StartSpritePopIn(pSprite, g_nGameClock + 50, 300, PAGESTATE_SHOWN);
-      PlaySimSound("GAME_FEATURES_ZOOMIN");
+      PlayGameFeaturesZoomIn();
       break;
     }
     case PAGESTATE_SHOWN:

@@ -8,13 +8,13 @@
 #include "engine/kiv/Image.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
+#include "game/shell/GameSound.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/SpriteHelpers.h"
 #include "game/sim/ActionMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/ShopType.h"
-#include "game/sim/SimSounds.h"
 #include "game/sim/PlayPresentation.h"
 #include "render/QelD3DTexture.h"
 
@@ -296,7 +296,7 @@ bool CMapMgr::OnClick(WPARAM, int x, int y) {
     return false;
   if (pPlot->m_nClickLock > 0) return false;
   if (pPlot->IsLocked()) {
-    PlaySimSound("GAME_LOCKEDSHOPCLICK");
+    PlayGameLockedShopClick();
     return true;
   }
   if (IPlayPresentation* p = GetPlayPresentation())

@@ -4,10 +4,10 @@
 
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
+#include "game/shell/GameSound.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/SaveCursor.h"
-#include "game/sim/SimSounds.h"
 
 CPlayer g_Player;
 
@@ -94,11 +94,11 @@ void CPlayer::Update() {
   m_nPlayTime += g_nFrameDelta;
   int64_t n;
   if (m_MoneyAnim.Step(&n)) {
-    if (g_nCurrentLevel > 74) PlaySimCountUpTick(true);
+    if (g_nCurrentLevel > 74) PlayGameEndBonusCountUp();
     SetMoney(n);
   }
   if (m_BankedAnim.Step(&n)) {
-    PlaySimCountUpTick(false);
+    PlayGameEndCountUp();
     SetBanked(n);
   }
   ShowNextFeatureIntro();
