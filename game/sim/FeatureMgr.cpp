@@ -16,6 +16,7 @@
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameSound.h"
+#include "game/shell/Logics.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/SpriteHelpers.h"
 #include "game/shell/Tween.h"
@@ -497,9 +498,11 @@ int CFeatureMgr::PageLogic(CDynamic* pDynamic) {
 }
 
 bool CFeatureMgr::RegisterLogics() {
+  // The registry binds the name at start-up; an engine already running gets it now.
+  static const SLogicRow kRows[] = {{kPageLogic, PageLogic}};
+  SetLogicCallbacks(kRows, 1);
   if (!g_Kiv.m_pLogicMgr) return false;
-  if (g_Kiv.m_pLogicMgr->GetLogic(kPageLogic)) return true;
-  return g_Kiv.m_pLogicMgr->Create(PageLogic, kPageLogic, 0) != nullptr;
+  return g_Kiv.m_pLogicMgr->GetLogic(kPageLogic) || g_Kiv.m_pLogicMgr->Create(PageLogic, kPageLogic, 0);
 }
 
 bool CFeatureMgr::Save(CSaveWriter& out) const { return out.PutInt(m_bAreaPage ? 1 : 0); }

@@ -85,7 +85,8 @@ class CFeatureMgr {
   int GetPageLevel() const { return m_nPageLevel; }
   bool IsAreaPage() const { return m_bAreaPage; }
 
-  // The page sprite's logic, registered under kPageLogic by Init.
+  // The page sprite's logic under kPageLogic: given to the logic registry (for start-up) and to
+  // a running engine by RegisterLogics, which Init calls.
   static int PageLogic(CDynamic* pDynamic);
   static bool RegisterLogics();
 
