@@ -227,7 +227,10 @@ TEST_F(OptionsTest, UnwritableOptionsFileIsLeftAsItWas) {
 // the game then reads from it.
 TEST_F(OptionsTest, StartupOptionsDialogWritesItsKeysOnPlayOnly) {
   TempFolder::Write(g_sIniFile, "[Display]\nDisableAllWidescreen=1\n[Misc]\nAppGuid={A}\n");
-  EXPECT_EQ(ShowStartupOptionsDialog(nullptr), -1);  // no dialog can be shown yet
+  // Headless, the dialog answers as if confirmed and the file stays as it was.
+  std::string original = Ini();
+  EXPECT_EQ(ShowStartupOptionsDialog(nullptr), 1);
+  EXPECT_EQ(Ini(), original);
   EXPECT_EQ(g_sStartupOptionsFile, g_sIniFile);
   EXPECT_TRUE(g_StartupOptions.bFullScreen);
   EXPECT_TRUE(g_StartupOptions.bDisableAllWidescreen);

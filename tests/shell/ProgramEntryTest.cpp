@@ -286,8 +286,8 @@ TEST_F(ProgramEntryTest, StartupOptionsDialogOnRequest) {
     EXPECT_EQ(g_nDialogCalls, c.calls);
     EXPECT_EQ(app.created, c.exitCode);
   }
-  // The platform has no dialog yet: the real hook reports that.
-  EXPECT_EQ(RunStartupOptionsDialog(kInstance), -1);
+  // Headless, the real dialog answers as if confirmed: the game starts with the options as they are.
+  EXPECT_EQ(RunStartupOptionsDialog(kInstance), 1);
 }
 
 TEST_F(ProgramEntryTest, WidescreenOptionsSetTheWindowSize) {
