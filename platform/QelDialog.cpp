@@ -357,6 +357,8 @@ GtkWidget* MakeWidget(Dialog* d, Control* c, const char* pText, GtkWidget*& pGro
   return w;
 }
 
+bool Focusable(QelDlgKind kind) { return kind != QelDlgKind::Label && kind != QelDlgKind::GroupBox; }
+
 // Builds the window: controls at their places in pixels of the dialog font's base units.
 void Build(Dialog* d) {
   const QelDlgTemplate* t = d->pTemplate;
@@ -406,6 +408,15 @@ void Build(Dialog* d) {
     c->pWidget = w;
     d->controls.push_back(std::move(c));
   }
+  // Tab goes through the controls in the template's order, as on Windows (GTK's own order runs
+  // across the columns of a dialog by rows).
+  GList* chain = nullptr;
+  for (const auto& c : d->controls)
+    if (Focusable(c->kind)) chain = g_list_append(chain, c->pWidget);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_set_focus_chain(GTK_CONTAINER(fixed), chain);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_list_free(chain);
   g_signal_connect(window, "delete-event", G_CALLBACK(OnDelete), d);
   g_signal_connect(window, "key-press-event", G_CALLBACK(OnKey), d);
   g_signal_connect(window, "map-event", G_CALLBACK(OnMapped), d);
@@ -430,8 +441,6 @@ void Teardown(Dialog* d) {
     }
   }
 }
-
-bool Focusable(QelDlgKind kind) { return kind != QelDlgKind::Label && kind != QelDlgKind::GroupBox; }
 
 }  // namespace
 

@@ -217,6 +217,19 @@ void CheckMapping(HWND hDlg) {
   EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(W(hDlg, kPlay))), "_Play");
   EXPECT_EQ(gtk_window_get_default_widget(GTK_WINDOW(QelDialogWindowWidget(hDlg))), W(hDlg, kPlay));
   EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(QelDialogWindowWidget(hDlg))), "Test dialog");
+  // Tab follows the template's order.
+  GList* chain = nullptr;
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_container_get_focus_chain(GTK_CONTAINER(gtk_widget_get_parent(W(hDlg, kEdit))), &chain);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  std::vector<GtkWidget*> order;
+  for (GList* l = chain; l; l = l->next) order.push_back(static_cast<GtkWidget*>(l->data));
+  g_list_free(chain);
+  std::vector<GtkWidget*> expected;
+  for (int id : {int(kEdit), int(kCheck), int(kRadioA), int(kRadioB), int(kRadioC), int(kCombo), int(kPlay), IDCANCEL})
+    expected.push_back(W(hDlg, id));
+  EXPECT_EQ(order, expected);
+
   EXPECT_EQ(GetDlgItem(hDlg, 999), nullptr);
   EXPECT_FALSE(CheckDlgButton(hDlg, 999, BST_CHECKED));
   EXPECT_FALSE(CheckDlgButton(hDlg, kEdit, BST_CHECKED));  // no button
