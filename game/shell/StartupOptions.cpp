@@ -40,7 +40,7 @@ const QelDlgItem kStartupOptionsItems[] = {
     {QelDlgKind::GroupBox, IDC_STATIC, "Display Options", 7, 6, 178, 84, false},
     {QelDlgKind::RadioButton, IDC_STARTUP_FULLSCREEN, "Full Screen", 16, 19, 70, 10, true},
     {QelDlgKind::RadioButton, IDC_STARTUP_WINDOWED, "Windowed mode", 92, 19, 88, 10, false},
-    {QelDlgKind::CheckBox, 1073, "Disable all widescreen rendering support", 16, 33, 164, 10, true},
+    {QelDlgKind::CheckBox, 1073, "Disable all widescreen rendering support", 16, 33, 164, 10, false},
     {QelDlgKind::CheckBox, 1077, "Ignore available widescreen resolutions", 16, 45, 164, 10, false},
     {QelDlgKind::CheckBox, 1076, "Force minimal widescreen region", 16, 57, 164, 10, false},
     {QelDlgKind::CheckBox, 1074, "Force widescreen in windowed mode", 16, 69, 164, 10, false},
