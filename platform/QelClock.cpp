@@ -67,6 +67,8 @@ DWORD GetTickCount() { return Source().NowMs(); }
 
 void Sleep(DWORD ms) { Source().SleepMs(ms); }
 
+void QelSpinWait(DWORD ms) { Source().SpinMs(ms); }
+
 UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
 
 UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }

@@ -16,6 +16,13 @@ class IQelClockSource {
   virtual uint64_t UtcFileTime() = 0;
   // Blocks (or, for a fake, advances) for about ms milliseconds.
   virtual void SleepMs(uint32_t ms) = 0;
+  // Spins until ms milliseconds have passed on this clock (also across its wrap); a fake clock,
+  // which would never move by itself, advances instead.
+  virtual void SpinMs(uint32_t ms) {
+    const uint32_t start = NowMs();
+    while (uint32_t(NowMs() - start) < ms) {
+    }
+  }
 };
 
 // A test clock: time moves only through Advance() and SleepMs().
@@ -25,6 +32,7 @@ class CQelFakeClock : public IQelClockSource {
   uint32_t NowMs() override;
   uint64_t UtcFileTime() override;
   void SleepMs(uint32_t ms) override;
+  void SpinMs(uint32_t ms) override { Advance(ms); }
   void Advance(uint32_t ms);
   void Set(uint32_t ms);
   // How often SleepMs was called, and the total asked for (to check pacing code).
@@ -61,6 +69,8 @@ class CQelScopedFakeClock {
 DWORD timeGetTime();
 DWORD GetTickCount();
 void Sleep(DWORD ms);
+// Waits by spinning on the installed clock until ms have passed.
+void QelSpinWait(DWORD ms);
 // Timer resolution requests: the system clock is already fine-grained, so they succeed.
 UINT timeBeginPeriod(UINT uPeriod);
 UINT timeEndPeriod(UINT uPeriod);

@@ -66,6 +66,28 @@ BOOL ClientToScreen(HWND hWnd, POINT* pPoint) {
   return TRUE;
 }
 
+BOOL ScreenToClient(HWND hWnd, POINT* pPoint) {
+  if (!pPoint || !IsWindow(hWnd) || !hWnd->pSdl) return FALSE;
+  int x = 0, y = 0, w, h, pw, ph;
+  SDL_GetWindowPosition(hWnd->pSdl, &x, &y);
+  PixelScale(hWnd, &w, &h, &pw, &ph);
+  pPoint->x = (pPoint->x - x) * pw / w;
+  pPoint->y = (pPoint->y - y) * ph / h;
+  return TRUE;
+}
+
+BOOL GetCursorPos(POINT* pPoint) {
+  if (!pPoint) return FALSE;
+  HWND hWnd = nullptr;
+  POINT pt{0, 0};
+  if (QelLastMousePoint(&hWnd, &pt) && ClientToScreen(hWnd, &pt)) {
+    *pPoint = pt;
+  } else {
+    *pPoint = POINT{0, 0};
+  }
+  return TRUE;
+}
+
 BOOL ClipCursor(const RECT* pRect) {
   HWND hWnd = QelInputWindow();
   if (!pRect) {

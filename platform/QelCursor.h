@@ -21,3 +21,7 @@ int ShowCursor(BOOL bShow);
 BOOL ClipCursor(const RECT* pRect);
 BOOL GetClipCursor(RECT* pRect);
 BOOL ClientToScreen(HWND hWnd, POINT* pPoint);
+BOOL ScreenToClient(HWND hWnd, POINT* pPoint);
+// The mouse position on the desktop: where the latest mouse message delivered to a window put it
+// (input from SDL or from a script alike); (0, 0) before any.
+BOOL GetCursorPos(POINT* pPoint);

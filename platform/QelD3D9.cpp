@@ -126,12 +126,20 @@ HRESULT IDirect3D9::GetDeviceCaps(UINT nAdapter, D3DDEVTYPE devType, D3DCAPS9* p
   return S_OK;
 }
 
+namespace {
+// Whether devices keep their presented frames from the start (tools that take screenshots of a
+// program they do not drive themselves set it before the program makes its device).
+bool g_bKeepPresentedByDefault = false;
+void (*g_pfnPresentObserver)() = nullptr;
+}  // namespace
+
 HRESULT IDirect3D9::CreateDevice(UINT nAdapter, D3DDEVTYPE devType, HWND hFocusWindow, DWORD,
                                  D3DPRESENT_PARAMETERS* pParams, IDirect3DDevice9** ppDevice) {
   if (!ppDevice) return D3DERR_INVALIDCALL;
   *ppDevice = nullptr;
   if (!pParams || nAdapter >= GetAdapterCount() || devType != D3DDEVTYPE_HAL) return D3DERR_INVALIDCALL;
   auto* pDevice = new IDirect3DDevice9();
+  pDevice->m_bKeepPresented = g_bKeepPresentedByDefault;
   if (!pDevice->Create(pParams->hDeviceWindow ? pParams->hDeviceWindow : hFocusWindow, *pParams)) {
     pDevice->Release();
     return D3DERR_NOTAVAILABLE;
@@ -234,7 +242,26 @@ bool IDirect3DDevice9::CreateBackBuffer(int nWidth, int nHeight) {
 }
 
 void IDirect3DDevice9::ApplyFullScreen(bool bFullScreen) {
-  if (m_pWindow) SDL_SetWindowFullscreen(m_pWindow, bFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!m_pWindow) return;
+  const bool bWasFullScreen = (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (bFullScreen && !bWasFullScreen) {
+    // The window is put over its display first: where no window manager carries out the
+    // full-screen request (a bare X server), it would otherwise keep its old place and size.
+    SDL_GetWindowPosition(m_pWindow, &m_windowedPlace.x, &m_windowedPlace.y);
+    SDL_GetWindowSize(m_pWindow, &m_windowedPlace.w, &m_windowedPlace.h);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_pWindow), &bounds) == 0) {
+      SDL_SetWindowPosition(m_pWindow, bounds.x, bounds.y);
+      SDL_SetWindowSize(m_pWindow, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(m_pWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else if (!bFullScreen && bWasFullScreen) {
+    SDL_SetWindowFullscreen(m_pWindow, 0);
+    if (m_windowedPlace.w > 0 && m_windowedPlace.h > 0) {
+      SDL_SetWindowSize(m_pWindow, m_windowedPlace.w, m_windowedPlace.h);
+      SDL_SetWindowPosition(m_pWindow, m_windowedPlace.x, m_windowedPlace.y);
+    }
+  }
 }
 
 void IDirect3DDevice9::ResetStates() {
@@ -325,6 +352,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
   SDL_RenderPresent(m_pRenderer);
   m_bBoundKnown = false;
   ++m_nPresents;
+  if (g_pfnPresentObserver) g_pfnPresentObserver();
   return S_OK;
 }
 
@@ -731,6 +759,8 @@ void SetDesktopMode(UINT nWidth, UINT nHeight, UINT nRefreshRate) {
 void KeepPresentedFrames(IDirect3DDevice9* pDevice, bool bKeep) {
   CQelD3DTestAccess::KeepPresentedFrames(pDevice, bKeep);
 }
+void KeepPresentedFramesOfNewDevices(bool bKeep) { g_bKeepPresentedByDefault = bKeep; }
+void SetPresentObserver(void (*pfnObserver)()) { g_pfnPresentObserver = pfnObserver; }
 void InjectDeviceState(IDirect3DDevice9* pDevice, HRESULT hrState) {
   CQelD3DTestAccess::InjectDeviceState(pDevice, hrState);
 }

@@ -221,6 +221,10 @@ class IDirect3DDevice9 : public CQelD3DUnknown {
   int m_nBackWidth = 0;
   int m_nBackHeight = 0;
   bool m_bWindowed = true;
+  // Where the window was before it went full screen.
+  struct Place {
+    int x, y, w, h;
+  } m_windowedPlace{0, 0, 0, 0};
   HRESULT m_hrState = S_OK;
   bool m_bFailNextReset = false;
   bool m_bRendererWasReset = false;
@@ -295,6 +299,11 @@ namespace QelD3DTest {
 // Whether Present keeps a copy of each presented frame for ReadLastPresented
 // (off by default).
 void KeepPresentedFrames(IDirect3DDevice9* pDevice, bool bKeep);
+// The same for every device made from now on.
+void KeepPresentedFramesOfNewDevices(bool bKeep);
+// Called after every successful Present of any device (null: none). A driven clock moves on it,
+// as a real one moves while frames are drawn.
+void SetPresentObserver(void (*pfnObserver)());
 // Makes TestCooperativeLevel report this result (S_OK, D3DERR_DEVICELOST or
 // D3DERR_DEVICENOTRESET) until the next successful Reset.
 void InjectDeviceState(IDirect3DDevice9* pDevice, HRESULT hrState);

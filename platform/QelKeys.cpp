@@ -9,6 +9,10 @@ namespace {
 
 bool g_async[256];
 bool g_sync[256];
+// Where the mouse was last seen: the window and the client point of the latest mouse message
+// delivered (SDL's or a script's), so the cursor position follows the input the game received.
+HWND g_hMouseWnd = nullptr;
+POINT g_mousePoint{0, 0};
 
 void SetKey(bool* pTable, int vk, bool bDown) {
   if (vk > 0 && vk < 256) pTable[vk] = bDown;
@@ -24,6 +28,11 @@ void SetModifier(bool* pTable, int generic, int left, int right, bool bRight, bo
 
 void QelNoteKeyMessage(bool bAsync, const MSG& msg) {
   bool* t = bAsync ? g_async : g_sync;
+  if (bAsync && msg.message >= WM_MOUSEMOVE && msg.message <= WM_RBUTTONDBLCLK) {
+    g_hMouseWnd = msg.hwnd;
+    g_mousePoint.x = static_cast<int16_t>(LOWORD(msg.lParam));
+    g_mousePoint.y = static_cast<int16_t>(HIWORD(msg.lParam));
+  }
   switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -74,4 +83,11 @@ short GetAsyncKeyState(int vKey) {
 
 short GetKeyState(int vKey) {
   return (vKey > 0 && vKey < 256 && g_sync[vKey]) ? static_cast<short>(0x8000) : 0;
+}
+
+bool QelLastMousePoint(HWND* phWnd, POINT* pPoint) {
+  if (!g_hMouseWnd || !IsWindow(g_hMouseWnd)) return false;
+  if (phWnd) *phWnd = g_hMouseWnd;
+  if (pPoint) *pPoint = g_mousePoint;
+  return true;
 }

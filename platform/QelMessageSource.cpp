@@ -38,15 +38,11 @@ void CQelScriptedMessageSource::Collect(QelDeliverFn pfnDeliver, bool bQueueEmpt
     }
     return;
   }
-  // An idle step is taken only by a call that delivered nothing: whatever this call delivered
-  // is still waiting, so the queue is not empty yet.
-  bool delivered = false;
   while (!m_steps.empty()) {
     if (m_steps.front().kind == 1) {
-      if (bQueueEmpty && !delivered) m_steps.pop_front();
+      if (bQueueEmpty) m_steps.pop_front();
       return;
     }
-    delivered = true;
     Step s = std::move(m_steps.front());
     m_steps.pop_front();
     if (s.kind == 0) {
@@ -55,6 +51,10 @@ void CQelScriptedMessageSource::Collect(QelDeliverFn pfnDeliver, bool bQueueEmpt
     } else if (s.fn) {
       s.fn();
     }
+    // What was just delivered (or posted by the call) is waiting now: an idle step that follows
+    // waits until the pump has handled it. A call that posted nothing leaves the queue empty.
+    MSG waiting;
+    if (bQueueEmpty && PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) bQueueEmpty = false;
   }
 }
 

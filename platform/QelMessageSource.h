@@ -25,8 +25,8 @@ class IQelMessageSource {
 void QelSetMessageSource(IQelMessageSource* pSource);
 
 // A script of steps: messages are delivered and calls run in order up to the next idle step.
-// An idle step waits for the queue to run empty and then lets one peek find nothing, so the pump
-// runs its idle step there.
+// An idle step waits for the queue to run empty (also of what the steps before it delivered or
+// posted) and then lets one peek find nothing, so the pump runs its idle step there.
 // Once the script is done, Collect delivers nothing; after many empty collects it posts WM_QUIT
 // (exit code -1) and sets Overrun(), so a test whose script forgot to quit ends instead of hanging.
 class CQelScriptedMessageSource : public IQelMessageSource {

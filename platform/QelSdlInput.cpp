@@ -201,7 +201,7 @@ void TranslateText(HWND hWnd, const char* pText, QelDeliverFn deliver) {
 void TranslateEditing(HWND hWnd, const SDL_TextEditingEvent& e, QelDeliverFn deliver) {
   std::u32string text = TextOf(e.text);
   if (!hWnd->bComposing) {
-    if (text.empty()) return;
+    if (text.empty() || !hWnd->hImc) return;
     hWnd->bComposing = true;
     deliver(QelMakeMsg(hWnd, WM_IME_STARTCOMPOSITION, 0, 0));
   }

@@ -258,6 +258,19 @@ BOOL SetWindowTextA(HWND hWnd, const char* lpString) {
   return TRUE;
 }
 
+void* BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint) {
+  if (!pPaint) return nullptr;
+  *pPaint = PAINTSTRUCT{};
+  if (IsWindow(hWnd) && hWnd->pSdl) {
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(hWnd->pSdl, &w, &h);
+    pPaint->rcPaint = RECT{0, 0, w, h};
+  }
+  return nullptr;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* pPaint) { return IsWindow(hWnd) && pPaint ? TRUE : FALSE; }
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (!IsWindow(hWnd)) return QelDialogShowWindow(hWnd, nCmdShow);
   BOOL bWasVisible = (SDL_GetWindowFlags(hWnd->pSdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;

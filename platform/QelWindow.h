@@ -58,6 +58,10 @@ struct CREATESTRUCTA {
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
 #define WM_ACTIVATEAPP 0x001C
+#define WM_GETMINMAXINFO 0x0024
+#define WM_WINDOWPOSCHANGING 0x0046
+#define WM_DISPLAYCHANGE 0x007E
+#define WM_NCLBUTTONDBLCLK 0x00A3
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -69,6 +73,7 @@ struct CREATESTRUCTA {
 #define WM_IME_COMPOSITION 0x010F
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define WM_INITMENU 0x0116
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -80,6 +85,38 @@ struct CREATESTRUCTA {
 #define WM_USER 0x0400
 
 #define UNICODE_NOCHAR 0xFFFF
+
+// WM_SYSCOMMAND codes.
+#define SC_MAXIMIZE 0xF030
+#define SC_KEYMENU 0xF100
+#define SC_RESTORE 0xF120
+
+// What WM_GETMINMAXINFO's lParam points at: the sizes a window may be tracked to.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+// What WM_WINDOWPOSCHANGING's lParam points at (flags: the SWP_ values of the window frame).
+struct WINDOWPOS {
+  HWND hwnd;
+  HWND hwndInsertAfter;
+  int x;
+  int y;
+  int cx;
+  int cy;
+  UINT flags;
+};
+
+// WM_PAINT's bracket. There is no device context to paint with: the renderer draws the window.
+struct PAINTSTRUCT {
+  void* hdc;
+  BOOL fErase;
+  RECT rcPaint;
+};
 
 // WM_SIZE types.
 #define SIZE_RESTORED 0
@@ -158,6 +195,9 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 // The window's title (UTF-8); false for a window that does not exist.
 BOOL SetWindowTextA(HWND hWnd, const char* lpString);
+// WM_PAINT's begin and end; they only fill the record (the whole client area is due).
+void* BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* pPaint);
 #define SetWindowText SetWindowTextA
 // Sends WM_DESTROY, drops the window's pending messages, then closes the window.
 BOOL DestroyWindow(HWND hWnd);

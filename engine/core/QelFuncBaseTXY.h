@@ -37,6 +37,8 @@ class CQelFuncSimpProjectile : public CQelFuncBaseTXYInt {
   bool EvalInt(int32_t ms, int* pX, int* pY) override;
 
   double GetDuration() const { return m_fDuration; }
+  // The start time, in seconds.
+  double GetStart() const { return m_fStart; }
   double GetRemaining() const { return m_fRemaining; }
 
  private:

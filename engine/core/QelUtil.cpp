@@ -33,9 +33,7 @@ uint64_t GetUtcMilliseconds() { return GetUtcFileTime() / 10000u; }
 
 void BusyWaitMs(uint32_t ms) {
   timeBeginPeriod(1);
-  uint32_t start = timeGetTime();
-  while (uint32_t(timeGetTime() - start) < ms) {
-  }
+  QelSpinWait(ms);
   timeEndPeriod(1);
 }
 

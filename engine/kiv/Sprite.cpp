@@ -111,6 +111,8 @@ int CSprite::SetAni(const char* sName, int bRunNow) {
   return 1;
 }
 
+int CSprite::TickAni() { return m_AniProg.Tick(g_nKivElapsed); }
+
 int CSprite::SerializeState(CKivStream* pStream, int nPhase, int a, int b) {
   if (!pStream || !m_AniProg.Serialize(pStream, nPhase)) return 0;
   if (nPhase == KIVSER_SAVE || nPhase == KIVSER_LOAD) {

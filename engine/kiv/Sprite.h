@@ -41,6 +41,8 @@ class CSprite : public CDynamic {
   // Binds the named ani to the player and, when asked, runs one tick of the frame time; 0 when
   // no ani has that name.
   int SetAni(const char* sName, int bRunNow);
+  // Advances the ani player by the engine's frame delta; the player's result (-1 without an ani).
+  int TickAni();
   // The named sound; 0 and unchanged when unknown.
   int SetSound(const char* sName);
 

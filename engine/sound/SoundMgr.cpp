@@ -228,6 +228,22 @@ CSound* CSoundMgr::GetSound(const char* pName) {
   return it == m_Sounds.end() ? nullptr : it->second.get();
 }
 
+BOOL CSoundMgr::PlaySound(const char* pName) { return PlaySoundEx(pName, g_nKivMasterVolume, 0, 0, FALSE); }
+
+BOOL CSoundMgr::PlaySoundEx(const char* pName, int nVolume, int nPan, int nFrequencyPercent, BOOL bLoop) {
+  if (m_bSoundOff) return FALSE;
+  CSound* pSound = GetSound(pName);
+  return pSound ? pSound->Play(nVolume, nPan, nFrequencyPercent, bLoop) : FALSE;
+}
+
+bool CSoundMgr::FreeSound(const char* pName) {
+  if (!pName) return false;
+  auto it = m_Sounds.find(pName);
+  if (it == m_Sounds.end()) return false;
+  m_Sounds.erase(it);
+  return true;
+}
+
 CSound* CSoundMgr::GetFirstSound() {
   if (m_bSoundOff || m_Sounds.empty()) {
     return nullptr;

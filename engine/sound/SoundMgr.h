@@ -96,6 +96,13 @@ class CSoundMgr {
   int LoadSoundDir(CRezDir* pDir, const char* pPrefix, const char* pSeparator);
 
   CSound* GetSound(const char* pName);
+  // The named sound as a new play instance at the master volume, centred and unlooped; 0 in
+  // sound-off mode, for an unknown name, while sound is off or within its repeat interval.
+  BOOL PlaySound(const char* pName);
+  // The same with the caller's volume (percent), pan (-100..100), frequency change and loop.
+  BOOL PlaySoundEx(const char* pName, int nVolume, int nPan, int nFrequencyPercent, BOOL bLoop);
+  // Removes the named sound and deletes it (its buffer goes); false when none has the name.
+  bool FreeSound(const char* pName);
   CSound* GetFirstSound();
   CSound* GetNextSound(const CSound* pSound);
 

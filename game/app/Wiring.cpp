@@ -1,5 +1,10 @@
 #include "game/app/Wiring.h"
 
+#include "game/shell/DialogBaseState.h"
+#include "game/shell/LoadingState.h"
+#include "game/shell/Logo2State.h"
+#include "game/shell/LogoState.h"
+#include "game/shell/StateMgr.h"
 #include "game/sim/PlayPresentation.h"
 #include "game/ui/PlayScreen.h"
 
@@ -7,8 +12,29 @@ namespace {
 
 CPlayScreen s_PlayScreen;
 
+template <class T>
+CBaseState* Make() {
+  return new T;
+}
+
+// The screens the game has so far, by state id. The title (3), play (4), the in-game, e-mail,
+// tell-a-friend, quit, options, name, profile and help dialogs (54, 58 to 65), the mall map (66)
+// and the intro (67) come with their screens; until then the factory refuses their ids.
+const SStateCreator kStateTable[] = {
+    {STATE_LOGO, Make<CLogoState>},
+    {STATE_LOGO2, Make<CLogo2State>},
+    {STATE_LOADING, Make<CLoadingState>},
+    {STATE_DIALOGS_GENERIC, Make<CDialogGenericState>},
+};
+
 }  // namespace
 
-void WireSubsystems() { SetPlayPresentation(&s_PlayScreen); }
+void WireSubsystems() {
+  SetPlayPresentation(&s_PlayScreen);
+  CStateMgr::SetStateTable(kStateTable, int(sizeof kStateTable / sizeof kStateTable[0]));
+}
 
-void UnwireSubsystems() { SetPlayPresentation(nullptr); }
+void UnwireSubsystems() {
+  SetPlayPresentation(nullptr);
+  CStateMgr::SetStateTable(nullptr, 0);
+}

@@ -7,6 +7,6 @@ class CDisplayState {
   virtual ~CDisplayState() = default;
   virtual bool OnRestore() = 0;
   virtual bool OnDisplayModeChanged() = 0;
-  virtual void Redraw(int nFlags) = 0;
+  virtual bool Redraw(int nFlags) = 0;
   virtual const char* GetName() const = 0;
 };

@@ -13,6 +13,7 @@
 #include "game/shell/GameServices.h"
 #include "game/shell/ProgramEntry.h"
 #include "platform/QelClipboard.h"
+#include "platform/QelDebugOutput.h"
 #include "platform/QelDiskName.h"
 #include "platform/QelGuid.h"
 #include "engine/core/QelInfo.h"
@@ -157,6 +158,16 @@ void SafeStrNCat(char* pDst, const char* pSrc, size_t nSize) {
   const size_t nCopy = std::min(std::strlen(pSrc), nSize - 1 - nLen);
   std::memcpy(pDst + nLen, pSrc, nCopy);
   pDst[nLen + nCopy] = 0;
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  if (!a || !b) return false;
+  for (;; ++a, ++b) {
+    const char ca = (*a >= 'A' && *a <= 'Z') ? char(*a - 'A' + 'a') : *a;
+    const char cb = (*b >= 'A' && *b <= 'Z') ? char(*b - 'A' + 'a') : *b;
+    if (ca != cb) return false;
+    if (!ca) return true;
+  }
 }
 
 bool IsValidEmail(const char* pText) {
@@ -363,6 +374,16 @@ void DebugLog(const char* pFormat, ...) {
   std::vsnprintf(sLine, sizeof sLine, pFormat, args);
   va_end(args);
   g_Log.Printf("%s", sLine);
+}
+
+void DebugTrace(const char* pFormat, ...) {
+  if (!pFormat) return;
+  char sLine[512];
+  va_list args;
+  va_start(args, pFormat);
+  std::vsnprintf(sLine, sizeof sLine, pFormat, args);
+  va_end(args);
+  OutputDebugStringA(sLine);
 }
 
 namespace {

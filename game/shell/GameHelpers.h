@@ -47,6 +47,8 @@ bool AreClicksBlocked();
 void SafeStrNCpy(char* pDst, const char* pSrc, size_t nSize);
 // Appends what fits (the buffer is nSize bytes in all), always terminated inside it.
 void SafeStrNCat(char* pDst, const char* pSrc, size_t nSize);
+// Equal ignoring ASCII case; false when either is null.
+bool EqualsIgnoringCase(const char* a, const char* b);
 // Longer than 5 characters, with an "@" and a ".", and neither a "," nor a blank.
 bool IsValidEmail(const char* pText);
 // Values above 999 with the separator (null: g_sThousandsSeparator; up to 63 characters of it)
@@ -77,6 +79,8 @@ int SprintfLocalizedText(char* pBuffer, size_t nSize, const char* pId, const cha
 void GetInfoValue(char* pBuffer, size_t nSize, const char* pSection, const char* pKey, const char* pDefault);
 // One line of the debug log, when the log is open.
 void DebugLog(const char* pFormat, ...) QEL_PRINTF_FORMAT(1, 2);
+// One line (at most 511 characters) to the debugger output only.
+void DebugTrace(const char* pFormat, ...) QEL_PRINTF_FORMAT(1, 2);
 
 // The block of that name from the meta file when there is one, then the file itself from the
 // archive; the result of the last load.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/shell/AmbientMgr.h"
 #include "game/shell/DisplayState.h"
+#include "game/shell/GameSound.h"
 #include "game/shell/GameHelpers.h"
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/Kiv.h"
@@ -28,9 +30,6 @@
 bool g_bConvertSoundsTo8Bit = false;
 bool g_bConvertSounds44to22 = false;
 bool g_bDisableFreqControl = false;
-DWORD g_nAppLifeTime = 0;
-DWORD g_nFrameCount = 0;
-DWORD g_nRedrawFrame = 0;
 
 namespace {
 
@@ -41,8 +40,6 @@ const char kInternal[] = "Internal";
 const char kNet[] = "Net";
 const char kMisc[] = "Misc";
 const char kInfo[] = "Info";
-// The sound manager's group of the music.
-const DWORD kMusicSoundGroup = 2;
 
 const char* TrueFalse(bool b) { return b ? "true" : "false"; }
 
@@ -187,7 +184,8 @@ void CGameMgr::SetVolumes(int nEffects, int nMusic, int nAmbient) {
   m_Options.nAmbientVolume = ClampVolume(nAmbient);
   g_nKivMasterVolume = m_Options.nEffectsVolume;
   if (m_pKiv && m_pKiv->m_pSoundMgr)
-    m_pKiv->m_pSoundMgr->SetGroupVolume(kMusicSoundGroup, m_Options.nMusicVolume);
+    m_pKiv->m_pSoundMgr->SetGroupVolume(kSoundGroupMusic, m_Options.nMusicVolume);
+  g_AmbientMgr.SetVolume(m_Options.nAmbientVolume);
 }
 
 // ---- Display ----
@@ -220,7 +218,6 @@ CDisplayState* AsDisplayState(CQelGameState* pState) { return dynamic_cast<CDisp
 
 }  // namespace
 
-CGameMgr::~CGameMgr() { FreeWidescreenFrameImage(); }
 
 void CGameMgr::SetDesktopSize(int nWidth, int nHeight) {
   if (nWidth <= 0 || nHeight <= 0) {
@@ -277,6 +274,8 @@ bool CGameMgr::LoadWidescreenFrameImage(const char* pName) {
     FreeWidescreenFrameImage();
     return true;
   }
+  // An empty name names no picture: the frame stays.
+  if (!*pName) return false;
   if (!m_pRezMgr || !m_pD3DMgr) {
     g_Log.Printf("LoadWidescreenFrameImage: no archive or renderer for \"%s\"\n", pName);
     return false;

@@ -1,15 +1,19 @@
-// The game's manager on the engine's game manager: for now its options, kept in the options
-// file "Vendaro.ini" in the user data folder, the registry values that tell other programs the
-// installed version, the window title and the three volumes of the options dialog.
+// The game's manager on the engine's game manager: the start-up from the log to the first screen
+// and the shut-down, the frame tick with its pauses, the routing of input to the current state,
+// the game-wide command table, the options (kept in "Vendaro.ini" in the user data folder) with
+// the registry values, the window title and the volumes, and the display modes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "engine/core/QelGameMgr.h"
+#include "game/shell/GameClock.h"
 #include "platform/QelTypes.h"
 
 class CKiv;
+class CQelCharMap;
+class CQelOggVorbisDecoderKiv32;
 class CQelD3DMgr;
 class CQelD3DTexture;
 class CQelGameStateMgr;
@@ -23,11 +27,6 @@ extern bool g_bConvertSoundsTo8Bit;
 extern bool g_bConvertSounds44to22;
 // No buffer frequency changes.
 extern bool g_bDisableFreqControl;
-// Frames run so far, and the frame on which a full redraw is due.
-extern DWORD g_nFrameCount;
-extern DWORD g_nRedrawFrame;
-// The game's running time over all sessions, in ms.
-extern DWORD g_nAppLifeTime;
 
 // Machines with less physical memory than this get 8-bit sounds.
 constexpr uint64_t kLowMemoryForAudio = 262144000;
@@ -60,16 +59,122 @@ struct SGameOptions {
   bool bEnableSleep = false;
 };
 
-// The build parameters the options file and the registry values carry.
-struct SOptionsBuild {
-  std::string sRegistryFolder = "Software\\Pymora\\Vendaro";
-  std::string sVersion = "v1.5";
-  std::string sVersionSuffix = "unl";
+// The build parameters, read from the info files at start-up (sections BUILD, PARTNER and
+// LOCALIZE); the defaults are the default build's.
+struct SBuildParams {
+  std::string sMoreGamesUrl;
+  bool bMoreGamesButton = false;
+  bool bPymoraButton = false;
   bool bDoEmailCapture = false;
+  bool bRedundantEmailPost = false;
+  std::string sEmailServer;
+  std::string sEmailFile;
+  std::string sEmailPostString;
+  bool bSkipLogo1 = false;
+  bool bDoLogo2 = false;
+  bool bDoPymoraLogoUrl = false;
+  int nMoreGamesButtonX = 0;
+  int nMoreGamesButtonY = 0;
+  std::string sRegistryFolder = "Software\\Pymora\\Vendaro";
+  std::string sVersionSuffix = "unl";
+  bool bDisableTitleScreenVersionDisplay = false;
+  bool bTellFriendButton = false;
+  std::string sExternalLoadingScreen = "loading.jpg";
+  std::string sExternalTitleScreen = "title.jpg";
+  bool bDoSurveyLink = false;
+  std::string sSurveyLink;
+  bool bDoTitleLogo2 = true;
+  int nTitleLogo2X = 913;
+  int nTitleLogo2Y = 623;
+  bool bEnableImeOnlyInTextDialogs = false;
+  int nEnableImeMinVersion = 1500;
+  std::string sExternalLogo2Screen = "logo2.jpg";
+  std::string sExternalTitleLogo2 = "titlelogo2.jpg";
+  std::string sLocalizeVersionSuffix;
+  // "v1.5" with the suffixes, and with the build's time stamp.
+  std::string sVersion = "v1.5";
+  std::string sVersionWithTimeStamp;
+};
+
+// Commands of the game (WM_COMMAND ids) that the manager and the shell's screens use.
+enum : int {
+  CMD_GOTO_TITLE = 40001,
+  CMD_QUIT = 40002,
+  CMD_PLAY = 40005,
+  CMD_ABOUT = 40007,
+  CMD_TOGGLE_SCREEN = 40009,
+  CMD_GOTO_MALL = 40011,
+  CMD_TITLE = 40012,
+  CMD_OPTIONS = 40014,
+  CMD_ACTIVATED = 40026,
+  CMD_CHANGE_STATE = 42023,
+  CMD_PUSH_STATE = 42024,
+  CMD_LAUNCH_LINK = 42032,
+  CMD_QUIT_CONFIRMED = 42046,
+  CMD_PUSH_OPTIONS = 42057,
+  CMD_REDRAW = 42059,
+  CMD_HELP = 42060,
+  CMD_OK_TEXT = 42063,
+  CMD_CANT_RUN_WINDOWED = 42077,
+  CMD_TITLE_UNLESS_THERE = 42080,
+  CMD_POST_EMAIL_CAPTURE = 42085,
+  CMD_EMAIL_CAPTURE = 42086,
+  CMD_MORE_GAMES = 42094,
+  CMD_LAUNCH_WEB_LINK = 42097,
+  CMD_WEB_LINK_IF_CONFIRMED = 42098,
+  CMD_PASTE = 42104,
+  CMD_PLAY_AGAIN = 42167,
+  CMD_CONTINUE = 43042,
+  CMD_LOAD_ERROR = 43090,
+  CMD_SANDBOX_UNLOCK = 45239,
+  CMD_REAPPLY_SCREEN = 45292,
+  CMD_LOAD_CAREER_AREA = 45293,
+  CMD_RESTORE_LAST_LEVEL = 45294,
+  CMD_TIME_STATS = 45304,
+  CMD_LOAD_SANDBOX_AREA = 45306,
+  CMD_DIALOG_CLOSED = 53000,
+  CMD_DIALOG_OK = 53011,
 };
 
 class CGameMgr : public CQelGameMgr {
  public:
+  // The whole start-up, from the log to the first screen; false stops it (the application then
+  // ends the game again with Term).
+  bool Init(CQelGameWnd* pWnd, const char* pCmdLine) override;
+  // The shut-down; the second and later calls only end the (empty) state manager.
+  void Term() override;
+  void Reset() override;
+  // One idle step: the Alt and developer pauses, pacing, the game clock, the cursor, a due
+  // redraw, the state's update and the sound effects' step. Always 1.
+  int Tick() override;
+  bool OnCommand(int nNotifyCode, int nId, LPARAM lParam) override;
+  bool OnPaint() override;
+  bool OnMouseMove(WPARAM nKeyFlags, int x, int y) override;
+  bool OnLButtonDown(WPARAM nKeyFlags, int x, int y) override;
+  bool OnRButtonDown(WPARAM nKeyFlags, int x, int y) override;
+  bool OnLButtonUp(WPARAM nKeyFlags, int x, int y) override;
+  bool OnRButtonUp(WPARAM nKeyFlags, int x, int y) override;
+  bool OnKeyDown(WPARAM wParam, LPARAM lParam) override;
+  bool OnChar(WPARAM wParam, LPARAM lParam) override;
+  bool OnImeChar(WPARAM wParam, LPARAM lParam) override;
+  bool OnUniChar(WPARAM wParam, LPARAM lParam) override;
+  bool OnImeComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+  bool OnImeStartComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+  bool OnImeEndComposition(HWND hWnd, WPARAM wParam, LPARAM lParam) override;
+  HMENU GetMenu() const;
+
+  // The build parameters of the info files, then the localised number and currency settings.
+  void LoadBuildParams();
+  // The version strings from the build parameters.
+  void MakeVersionStrings();
+  // Whether Term has run to its end (the once-only guard).
+  bool IsTerminated() const { return m_bTermDone; }
+  // The partner logos found beside the program at start-up (empty when none).
+  const std::string& GetPartnerLogo2File() const { return m_sPartnerLogo2File; }
+  const std::string& GetPartnerTitleLogoFile() const { return m_sPartnerTitleLogoFile; }
+  // Posts a command that carries a text: the queue keeps its own copy until the command is handled.
+  static bool PostTextCommand(HWND hWnd, int nId, const char* pText);
+
   // Reads every option of the options file (g_sIniFile); missing or broken keys take their
   // defaults. Also settles the sound conversion flags.
   void LoadOptions();
@@ -122,7 +227,7 @@ class CGameMgr : public CQelGameMgr {
 
   // The options as read or as changed since.
   SGameOptions m_Options;
-  SOptionsBuild m_Build;
+  SBuildParams m_Build;
   // The Kiv engine once it runs (null before): the sound switch, master volume and screen mode
   // are written only while it runs.
   CKiv* m_pKiv = nullptr;
@@ -149,6 +254,11 @@ class CGameMgr : public CQelGameMgr {
   DWORD m_nWindowPosDeadline = 0;
   const char* m_pRefusedModeText = "CANTRUNWINDOWED";
 
+  // Desktop facts read at start-up, the sound mute option and the score submissions.
+  bool m_bSoundMuted = false;
+  // A developer pause or Alt pause ran no frame on the last tick.
+  bool m_bLastTickRanFrame = false;
+
   CGameMgr() = default;
   ~CGameMgr() override;
   CGameMgr(const CGameMgr&) = delete;
@@ -158,4 +268,39 @@ class CGameMgr : public CQelGameMgr {
   bool IsKivRunning() const;
   void WriteRegistryValues() const;
   void DecideSoundConversion();
+  // Start-up steps.
+  bool OpenArchives();
+  void FindPartnerLogos();
+  void LoadInfoFiles();
+  void LoadLanguageFile();
+  void LoadTranslationTable();
+  void LoadLocalisedSettings();
+  bool CheckWindowMode();
+  bool StartEngine();
+  void StartAudio();
+  void LoadGlobalResources();
+  void SaveUsers();
+  // Two frames at once, so the screen is current before a dialog or a mode change.
+  void RunTwoFrames();
+  // The command table's own handling (the current state had its chance first).
+  bool RunGameCommand(int nId, LPARAM lParam);
+
+  bool m_bStarted = false;
+  bool m_bTermDone = false;
+  bool m_bOptionsLoaded = false;
+  bool m_bUsersLoaded = false;
+  bool m_bLoggingOn = false;
+  int m_nOsVersion = 0;
+  std::string m_sRegion;
+  // The main window's input method context, kept for the text dialogs while it is detached.
+  void* m_hSavedImc = nullptr;
+  bool m_bSurveyLinkOpened = false;
+  std::string m_sPartnerLogo2File;
+  std::string m_sPartnerTitleLogoFile;
+  CQelOggVorbisDecoderKiv32* m_pOggDecoder = nullptr;
+  // The translation table (65536 entries), when one was loaded.
+  CQelCharMap* m_pCharMap = nullptr;
 };
+
+// The game's manager (one for the process).
+extern CGameMgr g_GameMgr;

@@ -1,22 +1,50 @@
-// The game's singletons that the shared helpers reach: the Kiv engine, the main info store, the
-// text system and the archive source, and the meta file that start-up may have found for the language. Start-up fills and starts them; until then the helpers see an engine that is not
-// running and an empty store.
+// The game's singletons: the Kiv engine, the main info store, the text system, the archives and
+// their reader, the save buffer, and the service table of pointers through which code below the
+// game finds them. Start-up fills the table first thing and starts the objects; until then the
+// helpers see an engine that is not running and an empty store.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include "engine/kiv/Kiv.h"
 #include "engine/core/QelInfo.h"
+#include "engine/kiv/Kiv.h"
+#include "engine/rez/QelRezWrapRezMgr.h"
+#include "engine/rez/RezMgr.h"
+#include "platform/QelTypes.h"
 #include "render/text/QelText.h"
 
-class CQelRez;
+class CQelGameStateMgr;
+class CQelServerPost;
+class CTellFriendMgr;
+class QelStringFormatter;
 
 extern CKiv g_Kiv;
 extern CQelInfo g_Info;
 extern CQelText g_Text;
-// Null until the archives are open.
-extern CQelRez* g_pRez;
+extern CRezMgr g_RezMgr;
+// The archive reader over g_RezMgr.
+extern CQelRezWrapRezMgr g_RezWrap;
 // The meta file whose blocks override info files (empty: none), and whether it was found in the
 // program folder (read from disk) rather than in the archive.
 extern std::string g_sMetaFile;
 extern bool g_bMetaFileOnDisk;
+
+// The saved game's buffer.
+constexpr size_t kSaveGameBufferSize = 452000;
+extern BYTE g_SaveGameBuffer[kSaveGameBufferSize];
+
+// The service table. Null until start-up fills it; the server-post and tell-a-friend objects stay
+// null while their managers are not part of the game.
+extern CKiv* g_pKiv;
+extern CRezMgr* g_pRezMgr;
+extern CQelRez* g_pRez;
+extern CQelInfo* g_pInfo;
+extern CQelText* g_pText;
+extern CQelGameStateMgr* g_pStateMgr;
+extern CQelServerPost* g_pServerPost;
+extern CTellFriendMgr* g_pTellFriendMgr;
+extern QelStringFormatter* g_pStringFormatter;
+
+// Points the table at the game's objects (the state manager given).
+void FillServiceTable(CQelGameStateMgr* pStateMgr);

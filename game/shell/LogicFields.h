@@ -3,6 +3,7 @@
 // kept as their unsigned bits; floats are kept bit for bit, so both survive a save and load.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/kiv/Logic.h"
@@ -24,7 +25,27 @@ enum : int {
   LOGICFIELD_SCALE_TO,       // float
   LOGICFIELD_ROTATION_FROM,  // float
   LOGICFIELD_ROTATION_TO,    // float
+  LOGICFIELD_COMMAND,        // WM_COMMAND posted when a flight ends (none when 0 or less)
+  LOGICFIELD_COMMAND_PARAM,  // its lParam
+  LOGICFIELD_FLIGHT,         // LOGICFLAG_ bits
+  LOGICFIELD_MOTION_LO,      // the motion object's address, low and high halves
+  LOGICFIELD_MOTION_HI,
+  LOGICFIELD_COUNTER,        // a logic's own step counter
+  LOGICFIELD_OWNER_LO,       // the object a sprite works for (a dialog), low and high halves
+  LOGICFIELD_OWNER_HI,
 };
+
+// Bits of LOGICFIELD_FLIGHT.
+enum : int {
+  LOGICFLAG_FRAMES_FORWARD = 0x1,   // the set's frames first to last over the window
+  LOGICFLAG_FRAMES_BACKWARD = 0x2,  // last to first
+  LOGICFLAG_ANIMATE_FRAMES = 0x4,   // a straight flight's frames first to last
+  LOGICFLAG_FADE = 0x8,             // a straight flight fades out over its window
+  LOGICFLAG_TRAIL = 0x10,           // fading copies are dropped behind
+  LOGICFLAG_ANI_STARTED = 0x20,     // the ani player has run
+};
+// Bit 0 of the logic record's flag word: the motion object is the sprite's, deleted with it.
+constexpr DWORD LOGIC_OWNS_MOTION = 0x1;
 
 inline int& LogicInt(CLogic* pLogic, int nField) { return pLogic->m_nData[nField]; }
 inline int LogicInt(const CLogic* pLogic, int nField) { return pLogic->m_nData[nField]; }
@@ -36,3 +57,15 @@ inline float LogicFloat(const CLogic* pLogic, int nField) {
   return f;
 }
 inline void SetLogicFloat(CLogic* pLogic, int nField, float f) { std::memcpy(&pLogic->m_nData[nField], &f, sizeof f); }
+
+// A pointer kept in two int slots (low and high halves).
+inline void SetLogicPointer(CLogic* pLogic, int nLoField, const void* p) {
+  const uint64_t v = reinterpret_cast<uintptr_t>(p);
+  pLogic->m_nData[nLoField] = int(uint32_t(v));
+  pLogic->m_nData[nLoField + 1] = int(uint32_t(v >> 32));
+}
+template <class T>
+T* LogicPointer(const CLogic* pLogic, int nLoField) {
+  const uint64_t v = uint64_t(uint32_t(pLogic->m_nData[nLoField])) | (uint64_t(uint32_t(pLogic->m_nData[nLoField + 1])) << 32);
+  return reinterpret_cast<T*>(uintptr_t(v));
+}

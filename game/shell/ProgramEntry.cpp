@@ -255,9 +255,13 @@ int RunProgramEntry(HINSTANCE hInstance, const char* pCmdLine, CQelGameApp& app,
                     GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CXSCREEN),
                     GetSystemMetrics(SM_CYSCREEN), &width, &height);
 
-  if (!app.CreateFromArgs(hInstance, kGameTitle, kGameAppName, pCmdLine, kGameAppFlags, width, height))
+  if (!app.CreateFromArgs(hInstance, kGameTitle, kGameAppName, pCmdLine, kGameAppFlags, width, height)) {
+    // What the failed creation left (its accelerator table) goes now, not at the end of the process.
+    app.Destroy();
     return 0;
+  }
   g_hMainWnd = app.GetWnd() ? app.GetWnd()->GetHandle() : nullptr;
+  if (hooks.pfnBeforeRun) hooks.pfnBeforeRun(app);
   int result = app.Run();
   app.Destroy();
   g_hMainWnd = nullptr;

@@ -82,6 +82,9 @@ int RunStartupOptionsDialog(HINSTANCE hInstance);
 
 struct SProgramEntryHooks {
   int (*pfnStartupOptions)(HINSTANCE hInstance) = RunStartupOptionsDialog;
+  // Called once the application runs its start-up, just before its message pump (a driver that
+  // plays input into the game starts there).
+  void (*pfnBeforeRun)(CQelGameApp& app) = nullptr;
 };
 
 // The entry's work with the application given: 0 when another copy runs, the start-up options are

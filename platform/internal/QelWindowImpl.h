@@ -21,6 +21,9 @@ struct QelWindow {
   bool bDestroying = false;
   // Input method: the composition being edited, results not yet taken from the queue, and the
   // result of the WM_IME_COMPOSITION being handled now.
+  // The input method context (ImmAssociateContext); without one no composition starts. A
+  // window's own context is its own address.
+  void* hImc = this;
   bool bComposing = false;
   std::u32string composition;
   std::deque<std::u32string> pendingResults;
@@ -50,6 +53,8 @@ void QelSetAppActive(bool bActive);
 // Key and button state: the async table follows input as it is delivered, the sync table
 // follows messages as they are taken from the queue.
 void QelNoteKeyMessage(bool bAsync, const MSG& msg);
+// The window and client point of the latest mouse message delivered; false before any.
+bool QelLastMousePoint(HWND* phWnd, POINT* pPoint);
 IQelMessageSource* QelSdlMessageSource();
 // Holds SDL video open for the process once anything needs it; false when it cannot start.
 bool QelEnsureVideo();

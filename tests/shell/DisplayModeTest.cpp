@@ -213,7 +213,10 @@ class CRestoreState : public CQelGameState, public CDisplayState {
     ++m_nModeChanges;
     return true;
   }
-  void Redraw(int) override { ++m_nRedraws; }
+  bool Redraw(int) override {
+    ++m_nRedraws;
+    return true;
+  }
   int m_nModeChanges = 0;
   int m_nRedraws = 0;
   const char* GetName() const override { return "TEST"; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/AmbientMgr.h"
 #include "game/shell/GameMgr.h"
 #include "engine/kiv/Kiv.h"
 #include "game/shell/ProgramEntry.h"
@@ -204,6 +205,7 @@ TEST_F(OptionsTest, SetVolumesCutsToTheRangeBeforeTheyAreSaved) {
   EXPECT_EQ(mgr.m_Options.nEffectsVolume, 100);
   EXPECT_EQ(mgr.m_Options.nMusicVolume, 0);
   EXPECT_EQ(mgr.m_Options.nAmbientVolume, 42);
+  EXPECT_EQ(g_AmbientMgr.GetVolume(), 42);  // the ambient loop follows the option
   ASSERT_TRUE(mgr.SaveOptions());
   EXPECT_NE(Ini().find("AmbientVolume=42\nMusicVolume=0\n"), std::string::npos);
   g_nKivMasterVolume = master;

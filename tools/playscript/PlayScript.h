@@ -1,0 +1,38 @@
+// A play script: input and checks, one command a line, played into the running game.
+//   click X Y        a left click at game coordinates (the 1024 x 768 work area)
+//   key NAME         a key pressed and let go: the virtual-key name without "VK_" (ESCAPE, F5)
+//                    or a letter or digit
+//   type TEXT        the text typed, character by character
+//   wait MS          the game runs on for at least MS milliseconds of its clock
+//   shot NAME        the frame last presented, written as NAME.png
+//   expect-state ID  the current state must be the one of that id
+//   expect-log TEXT  the game's log must hold the text
+//   quit             the game's window is closed
+// Blank lines and lines starting with "#" are skipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SPlayCommand {
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kQuit };
+  Kind kind = kQuit;
+  int nLine = 0;
+  int a = 0;  // x, key code, milliseconds or state id
+  int b = 0;  // y
+  std::string sText;
+};
+
+class CPlayScript {
+ public:
+  // False with a message naming the line on the first line that is not a command.
+  bool Parse(const std::string& sText, std::string* pError);
+  bool Load(const std::string& sPath, std::string* pError);
+  const std::vector<SPlayCommand>& Commands() const { return m_Commands; }
+
+  // The virtual-key code of a key name (0 for none).
+  static int KeyCode(const std::string& sName);
+
+ private:
+  std::vector<SPlayCommand> m_Commands;
+};
