@@ -31,6 +31,7 @@ const SStateCreator kStateTable[] = {
 
 void WireSubsystems() {
   SetPlayPresentation(&s_PlayScreen);
+  CPlayScreen::RegisterLogics();
   CStateMgr::SetStateTable(kStateTable, int(sizeof kStateTable / sizeof kStateTable[0]));
 }
 
