@@ -163,11 +163,18 @@ bool CBubbleMgrBase::Dismiss() {
   if (!IsShowing()) return false;
   if (IsPlayScreenRunning() && m_nLastButtonKind != BUBBLEBUTTON_NONE) {
     ForEachButton(m_nLastButtonId, [](CQelGuiCtrl* p) {
-      if (auto* pButton = dynamic_cast<CQelGuiKivButtonCtrl*>(p)) {
-        pButton->m_nFadeDelay = 0;
-        pButton->m_nFadeDuration = 50;
-        pButton->m_nFlags |= GUICTRL_FADE_OUT;
+      auto* pButton = dynamic_cast<CQelGuiKivButtonCtrl*>(p);
+      if (!pButton) return;
+      CSprite* pSprite = pButton->GetSprite();
+      if (pSprite && pSprite->m_pLogic && pSprite->m_pLogic->m_nWait > 0) {
+        // Still waiting to appear: it goes without ever showing after its bubble.
+        pSprite->m_nDrawFlags |= VISFLAG_HIDDEN;
+        pButton->m_nFlags = (pButton->m_nFlags & ~GUICTRL_FADE_IN) | GUICTRL_REMOVE;
+        return;
       }
+      pButton->m_nFadeDelay = 0;
+      pButton->m_nFadeDuration = 50;
+      pButton->m_nFlags = (pButton->m_nFlags & ~GUICTRL_FADE_IN) | GUICTRL_FADE_OUT;
     });
   }
   m_nCurrent = -1;
