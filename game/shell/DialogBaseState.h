@@ -202,7 +202,15 @@ class CDialogBaseState : public CBaseState {
   virtual void CreateButtons();
 
   CKiv* GetWorld() const { return m_pWorld.get(); }
+  CImageSet* GetPaneSet() const { return m_pPaneSet; }
   CQelGuiCtrlMgr& GetControls() { return m_Ctrls; }
+
+  // A control of the dialog's world placed on the pane (its centre at x, y in pane coordinates):
+  // painted into the pane while it moves, live once the pane has settled. The container owns it;
+  // a control that cannot be added is deleted and false returned.
+  bool AddControl(CQelGuiCtrl* pCtrl, int x, int y);
+  // Takes the control of that id off the pane and out of the container; false when none has it.
+  bool RemoveControl(int nId);
 
  private:
   struct SPanePlace {
