@@ -432,6 +432,7 @@ void CDialogBaseState::Reset() {
   m_Ctrls.Reset();
   CBaseState::Reset();
   m_nPhase = DLGPHASE_NONE;
+  m_bCloseRequested = false;
   m_pPaneSet = nullptr;
   m_nPaneSerial = 0;
   m_nSavedClock = 0;
@@ -490,12 +491,16 @@ bool CDialogBaseState::OnCommand(int, int nId, LPARAM lParam) {
       RequestClose(nId);
       return true;
     case DLGBTN_OK:
-      OnOK();
-      RequestClose(nId);
-      return true;
     case DLGBTN_CANCEL:
-      OnCancel();
-      RequestClose(nId);
+      // The answer's action runs once, with the close it leads to.
+      if (CanClose()) {
+        if (nId == DLGBTN_OK) {
+          OnOK();
+        } else {
+          OnCancel();
+        }
+        RequestClose(nId);
+      }
       return true;
     case DLGCMD_CLOSED:
       PostToGame(g_DialogParams.nCloseCommand, g_DialogParams.nCloseLParam);
@@ -553,6 +558,7 @@ bool CDialogBaseState::SetPhase(int nPhase) {
       PaintControlsOnPane();
       break;
     case DLGPHASE_SHOWN:
+      m_bCloseRequested = false;
       ShowControls();
       ComposePane();
       break;
@@ -588,7 +594,8 @@ bool CDialogBaseState::AttachPane() {
 }
 
 bool CDialogBaseState::RequestClose(int nId) {
-  if (!IsShown()) return IsShown();
+  if (!CanClose()) return false;
+  m_bCloseRequested = true;
   g_nDialogPressedButton = nId;
   if (g_DialogParams.nCloseLParam == 0) g_DialogParams.nCloseLParam = nId;
   PostToGame(DLGCMD_START_CLOSE, 0);

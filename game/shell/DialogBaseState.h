@@ -177,7 +177,10 @@ class CDialogBaseState : public CBaseState {
   virtual bool IsShown() const;
   virtual bool ComposePane();
   virtual bool AttachPane();
+  // Only while shown and only once: the first answer closes the dialog, later ones (a double
+  // click, two buttons pressed in one frame) are not taken.
   virtual bool RequestClose(int nId);
+  bool CanClose() const { return IsShown() && !m_bCloseRequested; }
   virtual CImage* GetPaneImage() const;
   virtual int GetPaneWidth() const;
   virtual int GetPaneHeight() const;
@@ -224,6 +227,8 @@ class CDialogBaseState : public CBaseState {
   std::unique_ptr<CKiv> m_pWorld;
   CQelGuiCtrlMgr m_Ctrls;
   int m_nPhase = DLGPHASE_NONE;
+  // A close was asked for in this shown phase: later answers are not taken.
+  bool m_bCloseRequested = false;
   CImageSet* m_pPaneSet = nullptr;
   DWORD m_nPaneSerial = 0;
   DWORD m_nSavedClock = 0;

@@ -110,8 +110,8 @@ void CDialogUserListState::OnProfileClick(int nIndex) {
 
 bool CDialogUserListState::OnCommand(int nNotifyCode, int nId, LPARAM lParam) {
   if (nId == DLGBTN_NEW || nId == DLGBTN_DELETE) {
-    SetCloseCommand(CMD_PROFILE_LIST_CLOSED, nId == DLGBTN_NEW ? CMD_PROFILE_LIST_NEW : CMD_PROFILE_LIST_DELETE);
-    RequestClose(nId);
+    if (RequestClose(nId))
+      SetCloseCommand(CMD_PROFILE_LIST_CLOSED, nId == DLGBTN_NEW ? CMD_PROFILE_LIST_NEW : CMD_PROFILE_LIST_DELETE);
     return true;
   }
   if (nId >= DLGBTN_PROFILE_FIRST && nId <= DLGBTN_PROFILE_LAST) {
