@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/internal/QelWindowImpl.h"
@@ -35,16 +34,6 @@ Buttons ButtonsOf(UINT uType) {
   }
 }
 
-bool IsHeadlessDriver(const char* pDriver) {
-  return pDriver && (strcmp(pDriver, "dummy") == 0 || strcmp(pDriver, "offscreen") == 0);
-}
-
-bool Headless() {
-  if (IsHeadlessDriver(getenv("SDL_VIDEODRIVER"))) return true;
-  if (SDL_WasInit(SDL_INIT_VIDEO) && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) return true;
-  return !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY");
-}
-
 }  // namespace
 
 void QelSetMessageBoxAnswer(int nAnswer) { g_nHeadlessAnswer = nAnswer; }
@@ -58,7 +47,7 @@ int MessageBoxA(HWND hWnd, const char* lpText, const char* lpCaption, UINT uType
   // Escape (or closing the box) answers Cancel, else No, else the only button.
   int nEscape = b.ids.back() == IDCANCEL || b.ids.back() == IDNO ? b.ids.back() : b.ids[0];
 
-  if (!Headless()) {
+  if (!QelNoDisplay()) {
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < b.ids.size(); ++i) {
       Uint32 flags = 0;

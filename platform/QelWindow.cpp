@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/QelClock.h"
 #include "platform/QelCursor.h"
 #include "platform/QelKeys.h"
+#include "platform/internal/QelDialogImpl.h"
 #include "platform/internal/QelWindowImpl.h"
 
 namespace {
@@ -140,6 +142,15 @@ bool QelEnsureVideo() {
   return g_video.bOpen;
 }
 
+bool QelNoDisplay() {
+  auto dummy = [](const char* pDriver) {
+    return pDriver && (strcmp(pDriver, "dummy") == 0 || strcmp(pDriver, "offscreen") == 0);
+  };
+  if (dummy(getenv("SDL_VIDEODRIVER"))) return true;
+  if (SDL_WasInit(SDL_INIT_VIDEO) && dummy(SDL_GetCurrentVideoDriver())) return true;
+  return !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY");
+}
+
 HWND QelWindowFromSdlId(Uint32 windowId) {
   for (const auto& w : g_windows) {
     if (w->pSdl && SDL_GetWindowID(w->pSdl) == windowId) return w.get();
@@ -241,7 +252,8 @@ HWND CreateWindowExA(DWORD dwExStyle, const char* lpClassName, const char* lpWin
 }
 
 BOOL SetWindowTextA(HWND hWnd, const char* lpString) {
-  if (!IsWindow(hWnd) || !hWnd->pSdl) return FALSE;
+  if (!IsWindow(hWnd)) return QelDialogSetWindowText(hWnd, lpString);
+  if (!hWnd->pSdl) return FALSE;
   SDL_SetWindowTitle(hWnd->pSdl, lpString ? lpString : "");
   return TRUE;
 }
@@ -260,7 +272,7 @@ void* BeginPaint(HWND hWnd, PAINTSTRUCT* pPaint) {
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* pPaint) { return IsWindow(hWnd) && pPaint ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
-  if (!IsWindow(hWnd)) return FALSE;
+  if (!IsWindow(hWnd)) return QelDialogShowWindow(hWnd, nCmdShow);
   BOOL bWasVisible = (SDL_GetWindowFlags(hWnd->pSdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
   switch (nCmdShow) {
     case SW_HIDE:

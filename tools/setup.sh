@@ -13,7 +13,7 @@ PACKAGES=(
   libfreetype-dev libogg-dev libvorbis-dev libtinyxml2-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-dejavu-core fluidsynth fluid-soundfont-gm
-  xvfb xauth
+  libgtk-3-dev xvfb xauth xdotool
 )
 
 missing=()

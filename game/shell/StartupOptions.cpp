@@ -35,6 +35,32 @@ const SCheckKey kCheckKeys[] = {
     {1008, "Internal", "EnableLogging", &SStartupOptions::bEnableLogging},
 };
 
+// The dialog's template: the keys' boxes in their groups, the folder button, Play and Cancel.
+const QelDlgItem kStartupOptionsItems[] = {
+    {QelDlgKind::GroupBox, IDC_STATIC, "Display Options", 7, 6, 178, 84, false},
+    {QelDlgKind::RadioButton, IDC_STARTUP_FULLSCREEN, "Full Screen", 16, 19, 70, 10, true},
+    {QelDlgKind::RadioButton, IDC_STARTUP_WINDOWED, "Windowed mode", 92, 19, 88, 10, false},
+    {QelDlgKind::CheckBox, 1073, "Disable all widescreen rendering support", 16, 33, 164, 10, false},
+    {QelDlgKind::CheckBox, 1077, "Ignore available widescreen resolutions", 16, 45, 164, 10, false},
+    {QelDlgKind::CheckBox, 1076, "Force minimal widescreen region", 16, 57, 164, 10, false},
+    {QelDlgKind::CheckBox, 1074, "Force widescreen in windowed mode", 16, 69, 164, 10, false},
+    {QelDlgKind::GroupBox, IDC_STATIC, "Audio Options", 7, 94, 178, 70, false},
+    {QelDlgKind::CheckBox, 1009, "Disable all audio", 16, 107, 164, 10, false},
+    {QelDlgKind::CheckBox, 1011, "Disable low-memory down-sampling", 16, 119, 164, 10, false},
+    {QelDlgKind::CheckBox, 1013, "Disable frequency control", 16, 131, 164, 10, false},
+    {QelDlgKind::CheckBox, 1012, "Force audio down-sampling", 16, 143, 164, 10, false},
+    {QelDlgKind::GroupBox, IDC_STATIC, "Internal Options", 192, 6, 137, 46, false},
+    {QelDlgKind::CheckBox, 1015, "Enable Sleep instead of Snooze", 200, 19, 124, 10, false},
+    {QelDlgKind::CheckBox, 1008, "Enable logging", 200, 31, 124, 10, false},
+    {QelDlgKind::PushButton, IDC_STARTUP_FOLDER, "Folder...", 192, 58, 60, 14, false},
+    {QelDlgKind::DefPushButton, IDC_STARTUP_PLAY, "&Play Game", 204, 150, 60, 14, false},
+    {QelDlgKind::PushButton, IDC_STARTUP_CANCEL, "Cancel", 269, 150, 60, 14, false},
+};
+
+const QelDlgTemplate kStartupOptionsDialog = {
+    "STARTUP_OPTIONS", "Vendaro! - Advanced Options", 336, 170, kStartupOptionsItems,
+    sizeof kStartupOptionsItems / sizeof kStartupOptionsItems[0]};
+
 const char kDisplay[] = "Display";
 const char kFullScreen[] = "FullScreen";
 
@@ -75,6 +101,7 @@ bool SaveStartupOptions() {
 int ShowStartupOptionsDialog(HINSTANCE hInstance) {
   g_sStartupOptionsFile = g_sUserDataPath + kIniFileName;
   LoadStartupOptions();
+  QelAddDialogTemplate(&kStartupOptionsDialog);
   INT_PTR result = DialogBoxParamA(hInstance, "STARTUP_OPTIONS", nullptr, StartupOptionsDlgProc, 0);
   return static_cast<int>(result);
 }

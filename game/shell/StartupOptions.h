@@ -40,7 +40,8 @@ void LoadStartupOptions();
 // Writes them into g_sStartupOptionsFile, whole; false when it cannot be written.
 bool SaveStartupOptions();
 // Points the dialog at the user data folder's options file, reads it and runs the dialog:
-// 1 play, 2 cancel, -1 when the dialog cannot be shown.
+// 1 play, 2 cancel, -1 when the dialog cannot be made. With no display to show it on the dialog
+// answers 1 and the file stays as it is.
 int ShowStartupOptionsDialog(HINSTANCE hInstance);
 // Opening: the radio buttons and boxes from the copies. "&Play Game" reads them back, saves
 // and ends with 1; "Cancel" ends with 2; "Folder..." opens the data folder and keeps it open.

@@ -1,5 +1,6 @@
 // What the simulation asks of the play-screen presentation. The presentation (game/ui) implements
-// it and the application installs it, so the simulation never includes the presentation.
+// it and the application installs it, so the simulation never includes the presentation. Without
+// one the mall runs as if no menu were ever open and every input area were allowed.
 #pragma once
 
 class CPlot;
@@ -14,8 +15,18 @@ class IPlayPresentation {
   virtual bool OpenMenuForPlot(CPlot* pPlot, int nMenuType) = 0;
   // Whether any menu is open (the mall stands still while one is).
   virtual bool IsMenuOpen() const = 0;
+  // The darkening behind pages and menus fades out over the time.
+  virtual void FadeDarkening(int nMs) = 0;
+  // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).
+  virtual bool IsInputAllowed(int nArea) const = 0;
 };
 
 // The presentation the simulation reports to, not owned; null until the application installs one.
 void SetPlayPresentation(IPlayPresentation* pPresentation);
 IPlayPresentation* GetPlayPresentation();
+
+// The answers without a presentation: no menu open, every input area allowed.
+inline bool PresentationMenuOpen() { return GetPlayPresentation() && GetPlayPresentation()->IsMenuOpen(); }
+inline bool PresentationInputAllowed(int nArea) {
+  return !GetPlayPresentation() || GetPlayPresentation()->IsInputAllowed(nArea);
+}

@@ -9,4 +9,6 @@ class CPlayScreen : public IPlayPresentation {
   void Reset() override;
   bool OpenMenuForPlot(CPlot* pPlot, int nMenuType) override;
   bool IsMenuOpen() const override;
+  void FadeDarkening(int nMs) override;
+  bool IsInputAllowed(int nArea) const override;
 };

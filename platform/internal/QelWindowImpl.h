@@ -58,3 +58,6 @@ bool QelLastMousePoint(HWND* phWnd, POINT* pPoint);
 IQelMessageSource* QelSdlMessageSource();
 // Holds SDL video open for the process once anything needs it; false when it cannot start.
 bool QelEnsureVideo();
+// No display to show system windows on: SDL's dummy or offscreen video driver, or neither an X
+// nor a Wayland display in the environment. Message boxes and dialogs then answer on their own.
+bool QelNoDisplay();

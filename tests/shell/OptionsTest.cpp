@@ -17,6 +17,7 @@
 #include "platform/QelWindow.h"
 #include "engine/sound/SoundMgr.h"
 #include "game/shell/StartupOptions.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -229,7 +230,10 @@ TEST_F(OptionsTest, UnwritableOptionsFileIsLeftAsItWas) {
 // the game then reads from it.
 TEST_F(OptionsTest, StartupOptionsDialogWritesItsKeysOnPlayOnly) {
   TempFolder::Write(g_sIniFile, "[Display]\nDisableAllWidescreen=1\n[Misc]\nAppGuid={A}\n");
-  EXPECT_EQ(ShowStartupOptionsDialog(nullptr), -1);  // no dialog can be shown yet
+  // Headless, the dialog answers as if confirmed and the file stays as it was.
+  std::string original = Ini();
+  EXPECT_EQ(ShowStartupOptionsDialog(nullptr), 1);
+  EXPECT_EQ(Ini(), original);
   EXPECT_EQ(g_sStartupOptionsFile, g_sIniFile);
   EXPECT_TRUE(g_StartupOptions.bFullScreen);
   EXPECT_TRUE(g_StartupOptions.bDisableAllWidescreen);
@@ -272,6 +276,30 @@ TEST_F(OptionsTest, StartupOptionsDialogWritesItsKeysOnPlayOnly) {
   std::string text = Ini();
   EXPECT_NE(text.find("EnableLogging=0"), std::string::npos);
   EXPECT_NE(text.find("FullScreen=0"), std::string::npos);
+}
+
+// The dialog shown on a display (shell_on_xvfb runs this under Xvfb): the player clicks "Disable
+// all audio" and then "&Play Game", by synthetic input to the X server.
+using GtkStartupOptions = OptionsTest;
+
+void ClickAudioOffAndPlay(HWND hDlg) {
+  std::string why;
+  if (!ClickDialogItems(hDlg, "Vendaro! - Advanced Options", {1009, IDC_STARTUP_PLAY}, &why)) {
+    ADD_FAILURE() << why;
+    EndDialog(hDlg, -2);
+  }
+}
+
+TEST_F(GtkStartupOptions, ClickedBoxIsSavedByPlay) {
+  if (!QelCanShowDialogs()) GTEST_SKIP() << "no display: shell_on_xvfb runs this under Xvfb";
+  TempFolder::Write(g_sIniFile, "[Display]\nFullScreen=0\n[Audio]\nDisableAllAudio=0\n");
+  QelSetDialogShownHook(ClickAudioOffAndPlay);
+  int result = ShowStartupOptionsDialog(nullptr);
+  QelSetDialogShownHook(nullptr);
+  EXPECT_EQ(result, 1);
+  std::string text = Ini();
+  EXPECT_NE(text.find("DisableAllAudio=1"), std::string::npos) << text;
+  EXPECT_NE(text.find("FullScreen=0"), std::string::npos) << text;  // the radio button shown as read
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include "game/shell/GameMgr.h"
 #include "game/shell/ProgramEntry.h"
 #include "platform/QelClock.h"
+#include "platform/QelDialog.h"
 #include "engine/core/QelGameApp.h"
 #include "platform/QelInstanceLock.h"
 #include "platform/QelResource.h"
 #include "platform/QelWindow.h"
 #include "game/shell/RegistryValues.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -286,8 +288,29 @@ TEST_F(ProgramEntryTest, StartupOptionsDialogOnRequest) {
     EXPECT_EQ(g_nDialogCalls, c.calls);
     EXPECT_EQ(app.created, c.exitCode);
   }
-  // The platform has no dialog yet: the real hook reports that.
-  EXPECT_EQ(RunStartupOptionsDialog(kInstance), -1);
+  // Headless, the real dialog answers as if confirmed: the game starts with the options as they are.
+  EXPECT_EQ(RunStartupOptionsDialog(kInstance), 1);
+}
+
+// "-adv" on a display (shell_on_xvfb runs this under Xvfb): the start-up options dialog is shown,
+// the player presses Cancel, and the game does not start.
+using GtkStartupOptionsEntry = ProgramEntryTest;
+
+void ClickCancel(HWND hDlg) {
+  std::string why;
+  if (!ClickDialogItems(hDlg, "Vendaro! - Advanced Options", {IDCANCEL}, &why)) {
+    ADD_FAILURE() << why;
+    EndDialog(hDlg, -2);
+  }
+}
+
+TEST_F(GtkStartupOptionsEntry, AdvancedSwitchShowsTheDialogAndCancelEndsTheGame) {
+  if (!QelCanShowDialogs()) GTEST_SKIP() << "no display: shell_on_xvfb runs this under Xvfb";
+  hooks.pfnStartupOptions = RunStartupOptionsDialog;
+  QelSetDialogShownHook(ClickCancel);
+  EXPECT_EQ(Run("-adv"), 0);
+  QelSetDialogShownHook(nullptr);
+  EXPECT_EQ(app.created, 0);
 }
 
 TEST_F(ProgramEntryTest, WidescreenOptionsSetTheWindowSize) {

@@ -23,23 +23,14 @@ sys.dont_write_bytecode = True  # the screens' art modules live in the source tr
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import artkit  # noqa: E402
 import look  # noqa: E402
+from outputs import write_if_changed  # noqa: E402
 import rezname  # noqa: E402
+import simdata  # noqa: E402
 import sounds  # noqa: E402
 
 
 class ContentError(Exception):
     """A bad source: the message names the file."""
-
-
-def write_if_changed(path, data):
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path + ".tmp", "wb") as f:
-        f.write(data)
-    os.replace(path + ".tmp", path)
 
 
 def copy_if_changed(src, dst):
@@ -69,12 +60,15 @@ def mirror_static(args, produced):
 
 
 def remove_stale(out_root, produced):
+    """Removes items no step produced, and empty folders unless a step produced the folder
+    itself (recorded as its path with a trailing separator)."""
     for folder, dirs, files in os.walk(out_root, topdown=False):
         for name in files:
             rel = os.path.normpath(os.path.relpath(os.path.join(folder, name), out_root))
             if rel not in produced:
                 os.remove(os.path.join(folder, name))
-        if folder != out_root and not os.listdir(folder):
+        kept = os.path.normpath(os.path.relpath(folder, out_root)) + os.sep in produced
+        if folder != out_root and not os.listdir(folder) and not kept:
             os.rmdir(folder)
 
 
@@ -337,7 +331,7 @@ def ani_step(args, produced):
 
 # Generator steps: callables (args, produced) that write items into args.out and add the
 # archive-relative paths they wrote to `produced`.
-STEPS = [sound_step, art_step, font_step, ani_step]
+STEPS = [sound_step, art_step, font_step, ani_step] + simdata.STEPS
 
 
 def main():
@@ -354,7 +348,7 @@ def main():
         mirror_static(args, produced)
         for step in STEPS:
             step(args, produced)
-    except ContentError as e:
+    except (ContentError, simdata.DataError) as e:
         print("build_content: error: %s" % e, file=sys.stderr)
         return 1
     remove_stale(args.out, produced)
