@@ -101,6 +101,9 @@ void CDialogUserListState::OnProfileClick(int nIndex) {
   }
   m_nLastClickTime = nNow;
   m_nLastClickIndex = nIndex;
+  // What changed in the current profile since it was stored (the title's hidden unlock) goes back
+  // into its slot before another profile takes its place.
+  if (CUserProfile* pSlot = g_UserMgr.FindByGuid(g_UserProfile.m_szGuid)) pSlot->CopyFrom(g_UserProfile);
   if (const CUserProfile* pUser = g_UserMgr.GetUser(nIndex)) g_UserProfile.CopyFrom(*pUser);
   RebuildProfileButtons();
   if (++m_nClicks == 1) {

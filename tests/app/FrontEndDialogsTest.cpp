@@ -239,6 +239,23 @@ TEST_F(FrontEndDialogs, EachListCountsItsOwnClicksAndIgnoresEnter) {
   ASSERT_EQ(RunGame(), 1);
 }
 
+TEST_F(FrontEndDialogs, PickingAnotherProfileKeepsWhatTheCurrentOneGained) {
+  Open(STATE_DIALOGS_USERLIST);
+  Then([] {
+    ASSERT_TRUE(g_UserMgr.AddUser("Cy", false));
+    g_UserProfile.m_bForceCasualUnlock = true;  // the hidden unlock, not stored yet
+    Command(DLGBTN_PROFILE_FIRST + 1);
+  });
+  FramesFor(500);
+  Then([] {
+    EXPECT_STREQ(g_UserProfile.m_szName, "Cy");
+    EXPECT_FALSE(g_UserProfile.m_bForceCasualUnlock);
+    EXPECT_TRUE(g_UserMgr.GetUser(0)->m_bForceCasualUnlock);
+  });
+  CloseGame();
+  ASSERT_EQ(RunGame(), 1);
+}
+
 // ---- the options ----
 
 TEST_F(FrontEndDialogs, SlidersAreHeardAtOnceAndCancelPutsTheVolumesBack) {

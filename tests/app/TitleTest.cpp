@@ -142,6 +142,25 @@ TEST_F(Title, TheMusicStartsAfterItsDelayAndKeepsPlayingWhenTheTitleStartsAgain)
   ASSERT_EQ(RunGame(), 1);
 }
 
+TEST_F(Title, WithEmailCaptureTheDialogIsAskedForOnceAFewMomentsIn) {
+  Options();
+  Frames(2);
+  Then([] {
+    g_GameMgr.m_Build.bDoEmailCapture = true;
+    PostMessageA(g_hMainWnd, WM_COMMAND, CMD_CHANGE_STATE, STATE_TITLE);
+  });
+  FramesFor(200);
+  Then([this] {
+    EXPECT_TRUE(g_GameMgr.m_Options.bDidEmailDlg);
+    EXPECT_EQ(Log().find("Command 42086"), std::string::npos);
+  });
+  FramesFor(300);
+  Then([this] { EXPECT_NE(Log().find("Command 42086"), std::string::npos); });
+  CloseGame();
+  ASSERT_EQ(RunGame(), 1);
+  EXPECT_NE(TempFolder::Read(IniFile()).find("DidEmailDlg=1"), std::string::npos);
+}
+
 TEST(TitleWelcome, LongerNamesAreWrittenSmaller) {
   struct Case {
     int length, size;

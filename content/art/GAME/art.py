@@ -87,16 +87,19 @@ def dialogs():
     # The menu's and the quit choice's buttons stand in a column on the inner band, down to
     # y 387 and 333.
     out += pane_set("GAME/IMAGES/DIALOGS/PANES/INGAMEMENU", 250, 420, "purple", "Menu", foot=20)
-    out += pane_set("GAME/IMAGES/DIALOGS/PANES/QUIT", 484, 380, "coral", "Quit?", foot=30)
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/QUIT", 484, 380, "coral", "Quit?", foot=30,
+                    extra=text(242, 140, "Back to the title, or out of the game?", 19,
+                               fill="slate"))
     # The name field is at (244, 185); the prompt above it.
     out += pane_set("GAME/IMAGES/DIALOGS/PANES/USERNAME", 490, 300, "purple", "Your name",
                     extra=text(245, 134, "Type the new player's name:", 20, fill="slate"))
     out += options_pane()
     out += logo_header()
-    out += badge("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 440, 70, "Quit the game?",
-                 "coral")
-    out += badge("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 440, 70, "Delete player?",
-                 "coral")
+    # Header badges hang over the foot of the pane's header band, as the logo does.
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 320, 76, "Quit the game?",
+                 "coral", 28, r=30)
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 320, 76, "Delete player?",
+                 "coral", 28, r=30)
     out += edit_box() + check_boxes() + slider_knobs()
     return out
 
