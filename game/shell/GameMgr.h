@@ -181,6 +181,9 @@ class CGameMgr : public CQelGameMgr {
   // Writes the registry values, then the options file whole. False when the options file cannot
   // be read or written (it is then left as it was).
   bool SaveOptions();
+  // Whether the current profile (made first when there is none) has a save file of that game mode
+  // (2 career, 3 sandbox).
+  bool SaveGameExists(int nMode);
   // The window title from the localised text "GAME_TITLE".
   void UpdateWindowTitle();
   // Each cut to 0..100: effects is the engine's master volume, music the music volume (and the
