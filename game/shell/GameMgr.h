@@ -143,6 +143,10 @@ class CGameMgr : public CQelGameMgr {
   bool Init(CQelGameWnd* pWnd, const char* pCmdLine) override;
   // The shut-down; the second and later calls only end the (empty) state manager.
   void Term() override;
+  // For a process that ends without the shut-down (a library calling exit from inside a frame):
+  // saves the options and the profiles, as the shut-down would, and leaves the rest to the
+  // process's end. Nothing when the shut-down already saved them.
+  void SaveAtExit();
   void Reset() override;
   // One idle step: the Alt and developer pauses, pacing, the game clock, the cursor, a due
   // redraw, the state's update and the sound effects' step. Always 1.
@@ -283,6 +287,7 @@ class CGameMgr : public CQelGameMgr {
   void StartAudio();
   void LoadGlobalResources();
   void SaveUsers();
+  void SaveOptionsAndUsers();
   // Two frames at once, so the screen is current before a dialog or a mode change.
   void RunTwoFrames();
   // The command table's own handling (the current state had its chance first).
