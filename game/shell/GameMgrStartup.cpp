@@ -459,15 +459,7 @@ bool CGameMgr::Init(CQelGameWnd* pWnd, const char* pCmdLine) {
   return true;
 }
 
-void CGameMgr::Term() {
-  if (!m_bStarted) return;
-  Line("CGameMgr::Term() - Enter");
-  Line("Terminating the state manager...");
-  g_StateMgr.Term();
-  if (m_bTermDone) {
-    Line("CGameMgr::Term() - Exit (one-shot early return)");
-    return;
-  }
+void CGameMgr::SaveOptionsAndUsers() {
   // A start-up that stopped before the options or the profiles were read saves nothing over
   // them: the defaults in memory would replace what the player had.
   Line("Saving options...");
@@ -478,6 +470,25 @@ void CGameMgr::Term() {
     Line("Saving users...");
   }
   m_bTermDone = true;
+}
+
+void CGameMgr::SaveAtExit() {
+  if (!m_bStarted || m_bTermDone) return;
+  Line("The process is ending before the shut-down; saving the options and the users");
+  SaveOptionsAndUsers();
+  if (m_bLoggingOn) g_Log.Close();
+}
+
+void CGameMgr::Term() {
+  if (!m_bStarted) return;
+  Line("CGameMgr::Term() - Enter");
+  Line("Terminating the state manager...");
+  g_StateMgr.Term();
+  if (m_bTermDone) {
+    Line("CGameMgr::Term() - Exit (one-shot early return)");
+    return;
+  }
+  SaveOptionsAndUsers();
   FreeWidescreenFrameImage();
   Line("The talk manager is not part of the game yet; nothing to terminate");
   Line("Terminating the User manager...");

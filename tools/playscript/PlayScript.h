@@ -7,19 +7,22 @@
 //   shot NAME        the frame last presented, written as NAME.png
 //   expect-state ID  the current state must be the one of that id
 //   expect-log TEXT  the game's log must hold the text
+//   dialog ID [N]    the dialog of that state id opens as its opener in the game opens it (the
+//                    help at topic N); for dialogs whose screens of their own come later
 //   quit             the game's window is closed
-// Blank lines and lines starting with "#" are skipped.
+// Blank lines and lines starting with "#" are skipped. A click or key that is the script's last
+// line may end the game itself (an Exit button).
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kQuit };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kQuit };
   Kind kind = kQuit;
   int nLine = 0;
   int a = 0;  // x, key code, milliseconds or state id
-  int b = 0;  // y
+  int b = 0;  // y or the help topic
   std::string sText;
 };
 

@@ -18,6 +18,8 @@
 #include "engine/core/QelLog.h"
 #include "engine/core/QelUtf.h"
 #include "game/app/Wiring.h"
+#include "game/shell/DialogBaseState.h"
+#include "game/shell/DialogHelpState.h"
 #include "game/shell/GameApp.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/ProgramEntry.h"
@@ -86,6 +88,9 @@ class CPlayDriver {
       return;
     }
     const SPlayCommand& c = commands[i];
+    // The script's last input may end the game (its Exit button): the script has then run.
+    if (i + 1 == commands.size() && (c.kind == SPlayCommand::kClick || c.kind == SPlayCommand::kKey))
+      m_bFinished = true;
     switch (c.kind) {
       case SPlayCommand::kClick: {
         int x = c.a, y = c.b;
@@ -141,12 +146,25 @@ class CPlayDriver {
           return;
         }
         break;
+      case SPlayCommand::kDialog:
+        if (!OpenGameDialog(c.a, c.b)) {
+          Fail(c, "dialog " + std::to_string(c.a) + ": the dialog did not open");
+          return;
+        }
+        break;
       case SPlayCommand::kQuit:
         m_bFinished = true;
         Close();
         return;
     }
     Schedule(i + 1);
+  }
+
+  // As the play screen opens them: the help at a topic, the others darkened at the pane's place.
+  static bool OpenGameDialog(int nStateId, int nTopic) {
+    if (nStateId == STATE_DIALOGS_HELP) return OpenHelpDialog(nTopic);
+    if (nStateId == STATE_DIALOGS_HELPSHOPS) return OpenHelpShopsDialog();
+    return OpenDialog(nStateId, true, 512, 350);
   }
 
   void WaitUntil(DWORD nUntil, size_t nNext) {
