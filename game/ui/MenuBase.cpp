@@ -10,6 +10,7 @@
 #include "engine/kiv/ImageMgr.h"
 #include "engine/kiv/ImageSet.h"
 #include "engine/kiv/Sprite.h"
+#include "game/shell/DialogHelpState.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameServices.h"
@@ -35,9 +36,6 @@ namespace {
 constexpr int kLevelIconOutsideCareer = 120;
 
 CImageSet* FindSet(const char* pName) { return g_Kiv.m_pImageMgr ? g_Kiv.m_pImageMgr->GetImageSet(pName) : nullptr; }
-
-// The help pages come with the game's dialogs; until then the topic is only logged.
-void OpenMenuHelp(int nTopic) { DebugLog("CMenuBase - the help on topic %i is not part of the game yet\n", nTopic); }
 
 CMenuBase* OwnerOf(const CLogic* pLogic) { return LogicPointer<CMenuBase>(pLogic, LOGICFIELD_OWNER_LO); }
 
@@ -446,7 +444,7 @@ bool CMenuBase::OnCommand(int, int nId, LPARAM) {
       g_MenuMgr.Back();
       return true;
     case CMD_MENU_HELP:
-      OpenMenuHelp(m_nHelpTopic);
+      OpenHelpDialog(m_nHelpTopic);
       return true;
     case CMD_MENU_CLOSE:
       g_MenuMgr.CloseAll(MENUSOUND_CANCEL);

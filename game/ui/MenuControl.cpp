@@ -151,8 +151,7 @@ std::string CMenuControlLabel::ComposeText(const char* pKey, const char* pValue)
   std::string sText;
   if (!GetLocalizedText(pKey, szText, sizeof szText, nullptr)) {
     // A key the texts lack, or one whose text is empty (then the key shows).
-    const char* pFound = g_Info.GetString("string", "ID", pKey, "val", nullptr, true);
-    sText = pFound ? pKey : kMissing;
+    sText = g_Info.FindEntry("string", "ID", pKey, true) ? pKey : kMissing;
   } else {
     sText = szText;
   }

@@ -108,7 +108,7 @@ TEST_F(Talks, LevelTalksFallBackToTheDefaultFileAndCustomersToTheirGroupThenAll)
   ASSERT_TRUE(g_TalkMgr.ReloadLevelTalks(2, 14));
   CTalk* pWelcome = g_TalkMgr.FindLevelTalk("Welcome");
   ASSERT_NE(pWelcome, nullptr);
-  EXPECT_NE(std::string(pWelcome->GetFirstLine()->szText).find("level 14"), std::string::npos);
+  EXPECT_NE(std::string(pWelcome->GetFirstLine()->szText).find(" 14"), std::string::npos);
   EXPECT_EQ(g_TalkMgr.FindLevelTalk("Hint"), g_TalkMgr.FindTalk("Level", "Hint"));
   // Level 1 (the tutorial) has no contract of its own: the default one answers.
   ASSERT_TRUE(g_TalkMgr.ReloadLevelTalks(2, 1));

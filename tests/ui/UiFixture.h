@@ -137,6 +137,7 @@ class UiTest : public ::testing::Test {
     g_MenuMgr.Update();
     g_Host.Update();
     g_ActionMgr.Update();
+    g_Player.Update();
     g_Kiv.m_pDynamicMgr->Update(1);
   }
   void Run(int nMs, int nStep = 16) {
