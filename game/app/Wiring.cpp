@@ -7,6 +7,7 @@
 #include "game/shell/DialogQuitState.h"
 #include "game/shell/DialogUserListState.h"
 #include "game/shell/DialogUserNameState.h"
+#include "game/shell/GamePresentation.h"
 #include "game/shell/LoadingState.h"
 #include "game/shell/Logo2State.h"
 #include "game/shell/LogoState.h"
@@ -14,10 +15,12 @@
 #include "game/shell/TitleState.h"
 #include "game/sim/PlayPresentation.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/TalkLibrary.h"
 
 namespace {
 
 CPlayScreen s_PlayScreen;
+CTalkLibrary s_TalkLibrary;
 
 template <class T>
 CBaseState* Make() {
@@ -46,11 +49,13 @@ const SStateCreator kStateTable[] = {
 
 void WireSubsystems() {
   SetPlayPresentation(&s_PlayScreen);
+  SetGamePresentation(&s_TalkLibrary);
   CPlayScreen::RegisterLogics();
   CStateMgr::SetStateTable(kStateTable, int(sizeof kStateTable / sizeof kStateTable[0]));
 }
 
 void UnwireSubsystems() {
   SetPlayPresentation(nullptr);
+  SetGamePresentation(nullptr);
   CStateMgr::SetStateTable(nullptr, 0);
 }

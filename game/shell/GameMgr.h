@@ -286,6 +286,8 @@ class CGameMgr : public CQelGameMgr {
   bool StartEngine();
   void StartAudio();
   void LoadGlobalResources();
+  // The talk library, when a presentation is installed.
+  void StartTalks();
   void SaveUsers();
   void SaveOptionsAndUsers();
   // Two frames at once, so the screen is current before a dialog or a mode change.
