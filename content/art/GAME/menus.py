@@ -343,7 +343,7 @@ def frame_buttons():
     out += round_button(M + "BUTTONS/HELP", "purple", "?", 19)
     out += round_button(M + "BUTTONS/CLOSE", "coral", "\u2715", 16)
     for name, label, base in ANSWER_BUTTONS:
-        out += label_button(M + "BUTTONS/" + name, 74, 40, label, base, 14 if len(label) > 4 else 16)
+        out += label_button(M + "BUTTONS/" + name, 74, 40, label, base, 12 if len(label) > 6 else 16)
     return out
 
 
