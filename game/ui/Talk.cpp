@@ -131,3 +131,9 @@ const CTalkLine* CTalk::NextLine() {
 }
 
 const CTalkLine* CTalk::GetFirstLine() const { return m_nLineCount ? &m_aLines[m_anOrder[0]] : nullptr; }
+
+bool CTalk::SetFirstLineText(const char* pText) {
+  if (!m_nLineCount || !pText) return false;
+  CopyCutText(m_aLines[m_anOrder[0]].szText, CTalkLine::kMaxLength + 1, pText);
+  return true;
+}

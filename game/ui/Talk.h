@@ -48,6 +48,8 @@ class CTalk {
   // past the end.
   const CTalkLine* NextLine();
   const CTalkLine* GetFirstLine() const;
+  // The first line's text replaced (cut to 511 characters); false without lines.
+  bool SetFirstLineText(const char* pText);
   const CTalkLine* GetLine(int nOrder) const;
 
   const char* GetId() const { return m_szId; }

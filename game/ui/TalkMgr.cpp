@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/shell/GameHelpers.h"
 #include "game/sim/PersonType.h"
 #include "game/sim/SaveCursor.h"
 #include "game/ui/TextCut.h"
+#include "platform/QelPrivateProfile.h"
 
 CTalkMgr g_TalkMgr;
 
@@ -108,6 +110,17 @@ bool CTalkMgr::ReloadLevelTalks(int nTrack, int nLevel) {
   pFile->SetName(kLevelFile);
   DebugLog("CTalkMgr::ReloadLevelTalks() - %s is missing; the level's talks come from the default file\n", sPath);
   return false;
+}
+
+void CTalkMgr::DevReloadContractTexts(int nTrack, int nLevel, const char* pSourceFolder) {
+  char sRel[128];
+  std::snprintf(sRel, sizeof sRel, kLevelPathFormat, nTrack, nLevel);
+  const std::string sFile = std::string(pSourceFolder ? pSourceFolder : "") + sRel;
+  for (const char* pId : {"ContractIntro", "LevelPassed"}) {
+    char sText[512];
+    GetPrivateProfileStringA(pId, "text1", "Text not found!", sText, sizeof sText, sFile.c_str());
+    if (CTalk* pTalk = FindTalk(kLevelFile, pId)) pTalk->SetFirstLineText(sText);
+  }
 }
 
 int CTalkMgr::GetDisplayTime(const CTalkLine* pLine) {

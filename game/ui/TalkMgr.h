@@ -39,6 +39,10 @@ class CTalkMgr {
   // The "Level" file loaded again from the level's own file. When that file is missing the
   // level has no talks of its own (all come from "Default"), with a log line; false then.
   bool ReloadLevelTalks(int nTrack, int nLevel);
+  // Developer aid: the first line of the level's "ContractIntro" and "LevelPassed" talks replaced
+  // by "text1" of those sections of the level's talk file under the developer's source folder
+  // ("Text not found!" when it has none).
+  void DevReloadContractTexts(int nTrack, int nLevel, const char* pSourceFolder);
   // How long a line stays before it ends by itself (ms).
   static int GetDisplayTime(const CTalkLine* pLine);
   void ReleaseAll();
