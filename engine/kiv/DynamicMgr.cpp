@@ -184,6 +184,12 @@ CSprite* CDynamicMgr::GetSpriteBySerial(DWORD nSerial) const {
   return static_cast<CSprite*>(it->second);
 }
 
+CDynamic* CDynamicMgr::GetDynamicBySerial(DWORD nSerial) const {
+  if (!m_pOwner || !m_pOwner->m_bInitialised) return nullptr;
+  auto it = m_MapA.find(nSerial);
+  return it == m_MapA.end() ? nullptr : it->second;
+}
+
 void CDynamicMgr::PurgeDeleted() {
   m_PurgeList.clear();
   for (CDynamic* p : m_List)

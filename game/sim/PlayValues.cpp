@@ -5,4 +5,5 @@
 int g_nGameMode = GAMEMODE_CAREER;
 int g_nCurrentLevel = 0;
 int g_nCurrentArea = 1;
+DWORD g_nLevelTime = 0;
 CQelGuiCtrlMgr g_PlayGuiCtrls;

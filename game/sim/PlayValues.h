@@ -3,6 +3,8 @@
 // they live here so that every manager sees one copy.
 #pragma once
 
+#include "platform/QelTypes.h"
+
 // Game modes, which are also the level tracks.
 enum : int {
   GAMEMODE_CAREER = 2,
@@ -14,6 +16,8 @@ extern int g_nGameMode;
 extern int g_nCurrentLevel;
 // 1..8 while playing.
 extern int g_nCurrentArea;
+// ms of the current level played (the play state advances it while playing).
+extern DWORD g_nLevelTime;
 
 class CQelGuiCtrlMgr;
 // The play screen's GUI controls (its buttons and the feature pages' continue buttons).
