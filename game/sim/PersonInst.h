@@ -89,6 +89,8 @@ class CPersonInst {
   // The walking speed for the player's level, in pixels per ms.
   static float WalkingSpeed();
 
+  // The percent chance that the customer steps into the shop with nInLine customers in its line.
+  int EntryChance(const CShop& shop, int nInLine) const;
   // Ad crowds: a customer walking on the shop's row with the shop still ahead of it.
   bool CanBeSentTo(int nShopId) const;
   bool SendToShop(int nShopId);
@@ -182,7 +184,6 @@ class CPersonInst {
   bool CreateSprite();
   void UpdateWalking();
   void ConsiderPlot(CPlot* pPlot);
-  int EntryChance(const CShop& shop, int nInLine) const;
   void UpdateToLine();
   void UpdateInLine();
   void StartPurchase(CPlot* pPlot);

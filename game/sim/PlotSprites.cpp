@@ -348,7 +348,8 @@ int CPlotSprites::RatingLogic(CDynamic* pDynamic) {
   if (nPhase == 1 && Reached(DWORD(nNext))) {
     s.p->m_fScaleX = s.p->m_fScaleY = 1.0f;
     nPhase = 0;
-  } else if (nPhase == 0 && nShown != nRating) {
+  }
+  if (nPhase == 0 && nShown != nRating) {
     nPhase = 2;
     nNext = int(g_nGameClock + 100);
   } else if (nPhase == 2 && Reached(DWORD(nNext))) {
