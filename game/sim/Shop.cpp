@@ -415,7 +415,7 @@ int CShop::PoofSignLogic(CDynamic* pDynamic) {
     case POOFSTATE_NEW:
       pSprite->m_nDrawFlags |= VISFLAG_HIDDEN;
       pSprite->m_nFlags |= DYNFLAG_NO_COLLIDE;
-      pSprite->SetImageSetByName("GAME_EVENTS_RESTOCK_SIGN", 0);
+      pSprite->SetImageSetFirstFrame("GAME_EVENTS_RESTOCK_SIGN");
       pLogic->m_nState = POOFSTATE_WAIT;
       break;
     case POOFSTATE_WAIT:
