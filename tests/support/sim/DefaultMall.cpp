@@ -19,6 +19,7 @@
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PersonMgr.h"
+#include "game/sim/PersonType.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/ShopMgr.h"
@@ -174,7 +175,7 @@ void CDefaultMall::LeaveArea() {
   }
 }
 
-void CDefaultMall::Frame(int nMs, bool bDraw) {
+void CDefaultMall::Step(int nMs) {
   g_nFrameDelta = DWORD(nMs);
   g_nGameClock += DWORD(nMs);
   g_nLevelTime += DWORD(nMs);
@@ -182,6 +183,10 @@ void CDefaultMall::Frame(int nMs, bool bDraw) {
   g_SimMgr.Update();
   g_ActionMgr.Update();
   g_Player.Update();
+}
+
+void CDefaultMall::Frame(int nMs, bool bDraw) {
+  Step(nMs);
   g_nKivElapsed = DWORD(nMs);
   if (!bDraw) {
     g_Kiv.m_pDynamicMgr->Update(0);
@@ -194,6 +199,23 @@ void CDefaultMall::Frame(int nMs, bool bDraw) {
   g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
   g_Kiv.m_pScreenMgr->EndFrame();
+}
+
+void CDefaultMall::Crowd(int nPeople) {
+  CPersonGroup& customers = g_PersonMgr.GetGroup(PERSONGROUP_CUSTOMERS);
+  for (int nTries = 0; g_SimMgr.GetPeopleCount() < nPeople && nTries < 10 * CSimMgr::kSlots; ++nTries) {
+    const int nRow = RandomRange(0, g_MapMgr.GetRowCount() - 1);
+    const CMapPath& path = g_MapMgr.GetRow(nRow)->m_Path;
+    const int x = RandomRange(0, 1023);
+    int nTop, nBottom;
+    path.GetYRange(x, &nTop, &nBottom);
+    CPersonType* pType = customers.GetRandomType();
+    CPersonInst* p = pType && !pType->IsBigSpender() ? g_SimMgr.AddPerson(pType, x, RandomRange(nTop, nBottom), nRow) : nullptr;
+    if (!p) continue;
+    pType->LoadImages();
+    p->m_nLane = p->m_nY - p->m_nY % 10;
+    p->SetState(PERSONSTATE_WALK);
+  }
 }
 
 }  // namespace mallsim

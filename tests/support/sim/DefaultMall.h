@@ -28,8 +28,12 @@ class CDefaultMall {
   int FillPlots(int nRating, int nFlair, int nEmployeeKind);
   // The map, the people and the timed actions ended, the sprites they left purged.
   void LeaveArea();
-  // One frame of nMs of game time; with bDraw the sprites are drawn to the screen too.
+  // One frame of nMs of game time: Step, then the sprites' logics, drawn to the screen with bDraw.
   void Frame(int nMs, bool bDraw);
+  // The managers' part of a frame alone.
+  void Step(int nMs);
+  // Customers walking from random points of the paths until the mall holds nPeople.
+  void Crowd(int nPeople);
 
  private:
   bool m_bStarted = false;
