@@ -60,6 +60,8 @@ class CDynamicMgr : public CKivObj {
 
  private:
   void Insert(CDynamic* pDynamic);
+  // The same place, searched from the given one.
+  void InsertNear(CDynamic* pDynamic, std::list<CDynamic*>::iterator it);
   // Event 29 for a dynamic flagged to be told; false when its callback deleted it.
   bool NotifyDeleting(CDynamic* pDynamic);
   // Runs the callback of a listed dynamic; false when it was deleted meanwhile.

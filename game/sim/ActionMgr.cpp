@@ -249,7 +249,8 @@ int CActionMgr::RemoveType(int nType) {
 }
 
 void CActionMgr::Update() {
-  for (CAction& a : m_aSlots) a.Update(*this);
+  for (CAction& a : m_aSlots)
+    if (!a.IsFree()) a.Update(*this);
 }
 
 void CActionMgr::ClearAll() {

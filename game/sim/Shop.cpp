@@ -136,8 +136,8 @@ void CShop::Update() {
   else
     m_nStockAge = AddHeld(m_nStockAge, m_nEmployeeKind == PERSONKIND_MANAGER ? PercentOf(d, 75, 0) : d);
   m_nFrameValue = 0;
-  m_bSuper = g_FeatureMgr.IsUnlocked("SuperShop") && m_nRating == kMaxRating && m_nWalls && m_nFloor && m_nSigns &&
-             m_nBackStock && m_nFrontStock && HasAllFlair() && (m_nEmployeeKind || m_nAwayKind);
+  m_bSuper = m_nRating == kMaxRating && m_nWalls && m_nFloor && m_nSigns && m_nBackStock && m_nFrontStock &&
+             HasAllFlair() && (m_nEmployeeKind || m_nAwayKind) && g_FeatureMgr.IsUnlocked("SuperShop");
   if (!bFrozen) m_nAdTime = CountDown(m_nAdTime, d);
   if (!m_nAdTime) m_nAdKind = AD_NONE;
 }

@@ -417,11 +417,28 @@ int CSimMgr::CountCustomers() const {
 }
 
 void CSimMgr::SeparateWalkers() {
+  // Only walkers of one lane meet: each lane's walkers in slot order, so every pair is taken in
+  // the order a walk over all slots would take it.
+  constexpr int kLanes = 80;
+  static int s_anLane[kLanes][kSlots];
+  static int s_anCount[kLanes];
+  for (int& n : s_anCount) n = 0;
+  auto Walking = [](const CPersonInst& p) {
+    return p.IsUsed() && p.m_nState == PERSONSTATE_WALK && !p.m_bSent && !p.m_bRemove;
+  };
+  auto LaneOf = [](const CPersonInst& p) { return std::clamp(p.m_nLane / 10, 0, kLanes - 1); };
+  for (int i = 0; i < kSlots; ++i)
+    if (Walking(m_aPeople[i])) {
+      const int l = LaneOf(m_aPeople[i]);
+      s_anLane[l][s_anCount[l]++] = i;
+    }
   for (CPersonInst& a : m_aPeople) {
-    if (!a.IsUsed() || a.m_nState != PERSONSTATE_WALK || a.m_bSent || a.m_bRemove) continue;
+    if (!Walking(a)) continue;
     const bool bRight = a.m_nFacing == FACING_RIGHT;
-    for (CPersonInst& b : m_aPeople) {
-      if (&a == &b || !b.IsUsed() || b.m_nState != PERSONSTATE_WALK || b.m_bSent || b.m_nLane != a.m_nLane) continue;
+    const int l = LaneOf(a);
+    for (int k = 0; k < s_anCount[l]; ++k) {
+      CPersonInst& b = m_aPeople[s_anLane[l][k]];
+      if (&a == &b || b.m_nLane != a.m_nLane) continue;
       if ((b.m_nFacing == FACING_RIGHT) != bRight || std::abs(b.m_nX - a.m_nX) >= kSeparation) continue;
       const bool bAhead = bRight ? b.m_nX > a.m_nX : b.m_nX < a.m_nX;
       const float fBehind = a.m_Mover.GetSpeed(), fAhead = b.m_Mover.GetSpeed();

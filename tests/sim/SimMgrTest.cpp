@@ -108,12 +108,19 @@ TEST_F(Sim, ShopSettersRefuseValuesBelowAndAboveTheirRanges) {
   shop.SetBackInventory(2);
   shop.SetFrontInventory(2);
   shop.m_bRedraw = false;
-  bool (CShop::*const kSetters[])(int) = {&CShop::SetWalls, &CShop::SetFloor, &CShop::SetSigns,
-                                          &CShop::SetBackInventory, &CShop::SetFrontInventory};
-  const int kHighest[] = {40, 40, 3, 3, 3};
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_FALSE((shop.*kSetters[i])(-1)) << i;
-    EXPECT_FALSE((shop.*kSetters[i])(kHighest[i] + 1)) << i;
+  struct {
+    bool (*pfnSet)(CShop&, int);
+    int nHighest;
+  } const kSetters[] = {
+      {[](CShop& s, int n) { return s.SetWalls(n); }, 40},
+      {[](CShop& s, int n) { return s.SetFloor(n); }, 40},
+      {[](CShop& s, int n) { return s.SetSigns(n); }, 3},
+      {[](CShop& s, int n) { return s.SetBackInventory(n); }, 3},
+      {[](CShop& s, int n) { return s.SetFrontInventory(n); }, 3},
+  };
+  for (const auto& c : kSetters) {
+    EXPECT_FALSE(c.pfnSet(shop, -1)) << c.nHighest;
+    EXPECT_FALSE(c.pfnSet(shop, c.nHighest + 1)) << c.nHighest;
   }
   EXPECT_EQ(shop.m_nWalls + shop.m_nFloor, 10);
   EXPECT_EQ(shop.m_nSigns + shop.m_nBackStock + shop.m_nFrontStock, 6);
