@@ -114,10 +114,12 @@ bool CBaseState::Draw() {
   g_Kiv.m_pDynamicMgr->Update(1);
   g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
-  if (g_bDevMode && (GetAsyncKeyState(VK_SHIFT) & 0x8000)) DrawFps("");
+  DrawOverlay();
   g_Kiv.m_pScreenMgr->EndFrame();
   return true;
 }
+
+bool CBaseState::DrawOverlay() { return g_bDevMode && (GetAsyncKeyState(VK_SHIFT) & 0x8000) && DrawFps(""); }
 
 bool CBaseState::DrawFps(const char* pExtra) {
   if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return false;

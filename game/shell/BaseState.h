@@ -43,6 +43,8 @@ class CBaseState : public CQelGameState, public CDisplayState {
   bool Redraw(int nFlags) override;
   // One frame: background page, sprite logics, pending tiles stamped, sprites, overlay.
   virtual bool Draw();
+  // The developer overlay of a frame: the frame rate while SHIFT is held in developer mode.
+  virtual bool DrawOverlay();
 
   // The state folder's sub-folders into the managers under the state's prefix; the number added.
   int LoadImages();

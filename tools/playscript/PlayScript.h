@@ -7,6 +7,9 @@
 //   shot NAME        the frame last presented, written as NAME.png
 //   expect-state ID  the current state must be the one of that id
 //   expect-log TEXT  the game's log must hold the text
+//   level MODE N     play starts at level N of the mode ("career" or "sandbox") in the level's
+//                    mall area: the play requests are set as the front end sets them, then the
+//                    game's play command (40005) is posted; from play itself it starts play anew
 //   quit             the game's window is closed
 // Blank lines and lines starting with "#" are skipped.
 #pragma once
@@ -15,11 +18,11 @@
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kQuit };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kLevel, kQuit };
   Kind kind = kQuit;
   int nLine = 0;
-  int a = 0;  // x, key code, milliseconds or state id
-  int b = 0;  // y
+  int a = 0;  // x, key code, milliseconds, state id or game mode
+  int b = 0;  // y or level
   std::string sText;
 };
 
