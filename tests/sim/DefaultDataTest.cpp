@@ -1,5 +1,5 @@
 // The default content through the game's loaders: the 32 shop kinds in unlock order, the person
-// groups, and the eight areas' plot files.
+// groups, the eight areas' plot files, and the pictures of every kind and person type.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,11 +7,14 @@
 #include <string>
 
 #include "engine/core/QelInfo.h"
+#include "engine/kiv/Image.h"
+#include "engine/kiv/ImageSet.h"
 #include "engine/rez/QelRezWrapRezMgr.h"
 #include "engine/rez/RezMgr.h"
 #include "game/sim/MapRow.h"
 #include "game/sim/PersonMgr.h"
 #include "tests/sim/SimFixtures.h"
+#include "tests/support/kiv/KivFixtures.h"
 
 namespace {
 
@@ -80,6 +83,46 @@ TEST_F(DefaultData, ShopKindsPeopleAndPlotsLoad) {
     EXPECT_EQ(n, plots[nArea]) << sName;
   }
   EXPECT_TRUE(problems.Lines().empty()) << problems.Lines().front();
+}
+
+TEST_F(DefaultData, EveryKindAndPersonTypeHasItsPictures) {
+  kivfix::OpenLog();
+  ASSERT_TRUE(g_Kiv.Init(kivfix::TestWindow(), 64, 48, 32, KIVFLAG_WINDOWED, nullptr, nullptr));
+  ASSERT_TRUE(g_ShopMgr.Init());
+  // The frames the shops show: stock by level, signs by level (0 a plain sign), the kind's own
+  // walls, and the menus' swatches of each.
+  const struct {
+    int nSet, nFirst, nLast;
+  } frames[] = {{SHOPSET_BACK, 1, 3},          {SHOPSET_FRONT, 1, 3},         {SHOPSET_SIGNS, 0, 3},
+                {SHOPSET_WALLS, 1, 8},         {SHOPSET_BACK_SWATCHES, 1, 3}, {SHOPSET_FRONT_SWATCHES, 1, 3},
+                {SHOPSET_SIGN_SWATCHES, 1, 3}, {SHOPSET_WALL_SWATCHES, 1, 8}};
+  for (int i = 0; i < g_ShopMgr.GetCount(); ++i) {
+    CShopType* pType = g_ShopMgr.GetByIndex(i);
+    ASSERT_TRUE(pType->LoadImages()) << pType->GetName();
+    for (const auto& f : frames)
+      for (int n = f.nFirst; n <= f.nLast; ++n)
+        EXPECT_NE(pType->GetImage(f.nSet, n), nullptr) << pType->GetName() << " set " << f.nSet << " frame " << n;
+  }
+  ASSERT_TRUE(g_PersonMgr.Init());
+  for (int g = 0; g < PERSONGROUP_COUNT; ++g) {
+    CPersonGroup& group = g_PersonMgr.GetGroup(g);
+    for (int i = 0; i < group.GetCount(); ++i) {
+      CPersonType* pType = group.GetByIndex(i);
+      ASSERT_TRUE(pType->LoadImages()) << pType->GetName();
+      const CImage* pFront = pType->GetImageSet()->GetImage(1);
+      ASSERT_NE(pFront, nullptr) << pType->GetName();
+      // One frame per facing the people use, all of one size (the shadow is drawn to it).
+      for (int nFacing : {2, 3, 5, 7, 8}) {
+        const CImage* p = pType->GetImageSet()->GetImage(nFacing);
+        ASSERT_NE(p, nullptr) << pType->GetName() << " facing " << nFacing;
+        EXPECT_EQ(p->m_nWidth, pFront->m_nWidth) << pType->GetName();
+        EXPECT_EQ(p->m_nHeight, pFront->m_nHeight) << pType->GetName();
+      }
+    }
+  }
+  g_ShopMgr.Term();
+  g_PersonMgr.Term();
+  g_Kiv.Term();
 }
 
 }  // namespace

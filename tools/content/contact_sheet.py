@@ -19,8 +19,9 @@ from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rezname  # noqa: E402
-from art import AREA_BUTTONS, AREA_POSITIONS  # noqa: E402
 from imagesize import picture_size  # noqa: E402
+import scenes  # noqa: E402  (puts content/art on the path)
+from MALL.art import AREA_BUTTONS, AREA_POSITIONS  # noqa: E402
 
 PAGE_W, PAGE_MAX_H = 1800, 2400
 THUMB_H, THUMB_W = 150, 320
@@ -85,59 +86,81 @@ def thumb(path, ext, x, y, w, h, scale):
     return out
 
 
-def layout(sets):
-    pages, page, y = [], [], PAD
-    for name, frames in sets.items():
-        block, x, row_h = [], PAD, 0
-        sizes = []
-        for number, rel, path in frames:
-            ext = rel.rpartition(".")[2].upper()
-            w, h = picture_size(path) or (64, 64)
-            sizes.append((w, h))
-            scale = min(1.0, THUMB_H / h, THUMB_W / w)
-            tw, th = w * scale, h * scale
-            if x + tw > PAGE_W - PAD:
-                x, y_off = PAD, row_h + 22
-                block.append(("newline", y_off))
-                row_h = 0
-            block.append(("thumb", x, tw, th, path, ext, w, h, scale, number, rel))
-            x += max(tw, 34) + PAD
-            row_h = max(row_h, th)
-        size_text = ", ".join(sorted({"%dx%d" % s for s in sizes}))
-        # Compute the block height.
-        heights, cur = [], 0
-        for b in block:
-            if b[0] == "newline":
-                heights.append(cur)
-                cur = 0
-            else:
-                cur = max(cur, b[3])
-        heights.append(cur)
-        block_h = 26 + sum(h + 22 for h in heights) + PAD
-        if y + block_h > PAGE_MAX_H and page:
-            pages.append((page, y))
-            page, y = [], PAD
+def block(name, frames, thumb_h):
+    """One set's block: its title, then its frames in rows. Returns (width, height, draw),
+    draw(x, y) giving the block's SVG pieces at that corner."""
+    items, x, y, row_h, width, sizes = [], 0, 26, 0, 0, []
+    for number, rel, path in frames:
+        ext = rel.rpartition(".")[2].upper()
+        w, h = picture_size(path) or (64, 64)
+        sizes.append((w, h))
+        scale = min(1.0, thumb_h / h, max(THUMB_W, thumb_h * 2) / w)
+        tw, th = w * scale, h * scale
+        if x > 0 and x + tw > PAGE_W - 2 * PAD:
+            x, y, row_h = 0, y + row_h + 22, 0
+        items.append((x, y, tw, th, path, ext, w, h, scale, number, rel))
+        x += max(tw, 34) + PAD
+        width, row_h = max(width, x - PAD), max(row_h, th)
+    info = "%d frame%s, %s" % (len(frames), "" if len(frames) == 1 else "s",
+                               ", ".join(sorted({"%dx%d" % s for s in sizes})))
+    width = min(PAGE_W - 2 * PAD, max(width, 11.5 * len(name) + 9 * len(info) + 20))
+
+    def draw(ox, oy):
         out = ['<text x="%d" y="%d" font-family="DejaVu Sans" font-weight="bold" font-size="17" '
-               'fill="#222">%s  <tspan font-weight="normal" fill="#666">%d frame%s, %s</tspan>'
-               '</text>' % (PAD, y + 17, escape(name), len(frames), "" if len(frames) == 1
-                            else "s", size_text)]
-        top = y + 26
-        row_i, cur_top = 0, top
-        for b in block:
-            if b[0] == "newline":
-                cur_top += heights[row_i] + 22
-                row_i += 1
-                continue
-            _, x, tw, th, path, ext, w, h, scale, number, rel = b
-            out += thumb(path, ext, x, cur_top, w, h, scale)
+               'fill="#222">%s  <tspan font-weight="normal" fill="#666">%s</tspan></text>'
+               % (ox, oy + 17, escape(name), info)]
+        for x, y, tw, th, path, ext, w, h, scale, number, rel in items:
+            out += thumb(path, ext, ox + x, oy + y, w, h, scale)
             caption = rel.rpartition("/")[2] if name == rel else str(number)
             out.append('<text x="%.1f" y="%.1f" font-family="DejaVu Sans" font-size="12" '
-                       'fill="#444">%s</text>' % (x, cur_top + th + 15, escape(caption)))
-        page += out
-        y += block_h
+                       'fill="#444">%s</text>' % (ox + x, oy + y + th + 15, escape(caption)))
+        return out
+    return width, y + row_h + 22, draw
+
+
+def layout(sets, thumb_h=THUMB_H):
+    """Blocks flowed onto pages: side by side while they fit across, then down."""
+    pages, page = [], []
+    x, y, line_h = PAD, PAD, 0
+    for name, frames in sets.items():
+        width, height, draw = block(name, frames, thumb_h)
+        if x > PAD and x + width > PAGE_W - PAD:
+            x, y, line_h = PAD, y + line_h + PAD, 0
+        if y + height > PAGE_MAX_H and page:
+            pages.append((page, y + line_h))
+            page, x, y, line_h = [], PAD, PAD, 0
+        page += draw(x, y)
+        x += width + 3 * PAD
+        line_h = max(line_h, height)
     if page:
-        pages.append((page, y))
+        pages.append((page, y + line_h))
     return pages
+
+
+# Groups of sets with pages of their own (page-<group>-NN.png): the first group whose test a
+# set's name passes takes it, with its thumbnail height; the rest go on page-NN.png.
+GROUPS = [
+    ("areas", lambda n: n.startswith(("MAPS_", "GAME_PLOTS_", "GAME_DUMMY_", "PLAY_CORNERS",
+                                      "PLAY/SCREENS/")), 150),
+    ("swatches", lambda n: n.endswith("_SWATCHES"), 150),
+    ("shops", lambda n: n.startswith("SHOPS_") or n in ("GAME_SHOPS_WALLS", "GAME_SHOPS_FLOORS"),
+     150),
+    ("plotmarks", lambda n: n.startswith(("GAME_SHOPS_", "GAME_PARTICLES_", "GAME_ICONS_")), 150),
+    ("people", lambda n: n.startswith(("PEOPLE_", "GAME_PEOPLE_")), 150),
+    ("features", lambda n: n.startswith(("PLAY_", "GAME_FEATURES_", "GAME_BUTTONS_PLAY")), 260),
+]
+
+
+def grouped(sets):
+    """[(group name or None, sets of the group, thumbnail height)]."""
+    buckets = {g: {} for g, _, _ in GROUPS}
+    rest = {}
+    for name, frames in sets.items():
+        group = next((g for g, test, _ in GROUPS if test(name)), None)
+        (buckets[group] if group else rest)[name] = frames
+    out = [(None, rest, THUMB_H)]
+    out += [(g, buckets[g], h) for g, _, h in GROUPS if buckets[g]]
+    return out
 
 
 # Screens put together from their pieces at the positions the screens use (centres), so the
@@ -199,25 +222,49 @@ SCREENS = {
 }
 
 
+def all_screens(root):
+    """(name, page size, background colour, pieces, texts) of every screen page: the fixed
+    ones above, each mall area in play, the shop fronts and the people's line-up."""
+    out = [(name, (1024, 768), "#808080", pieces, texts)
+           for name, (pieces, texts) in SCREENS.items()]
+    for area in range(1, 9):
+        out.append(("play-area%d" % area, (1024, 768), "#808080", scenes.play_area(root, area),
+                    []))
+    size, pieces, texts = scenes.shop_fronts()
+    out.append(("shopfronts", size, "#EFE6D2", pieces, texts))
+    size, pieces, texts = scenes.line_up()
+    out.append(("people", size, "#EFE6D2", pieces, texts))
+    return out
+
+
 def screen_pages(root):
     pages = []
-    for name, (pieces, texts) in SCREENS.items():
-        body = ['<rect width="1024" height="768" fill="#808080"/>']
+    for name, (pw, ph), fill, pieces, texts in all_screens(root):
+        body, images = ['<rect width="%d" height="%d" fill="%s"/>' % (pw, ph, fill)], {}
         for piece in pieces:
             rel, cx, cy = piece[:3]
             scale, opacity = (piece[3], piece[4]) if len(piece) > 3 else (1.0, 1.0)
             path = os.path.join(root, rel)
             size = picture_size(path)
             if not size:
+                # A piece the archive lacks shows as a red box with its name.
+                print("contact_sheet: %s: no picture %s" % (name, rel), file=sys.stderr)
+                body.append('<rect x="%d" y="%d" width="40" height="40" fill="#F00"/><text x="%d" '
+                            'y="%d" font-size="9" fill="#F00">%s</text>'
+                            % (cx - 20, cy - 20, cx - 20, cy + 30, escape(rel)))
                 continue
-            w, h = size[0] * scale, size[1] * scale
-            with open(path, "rb") as f:
-                data = base64.b64encode(f.read()).decode()
-            body.append('<image x="%.1f" y="%.1f" width="%.1f" height="%.1f" opacity="%s" '
-                        'preserveAspectRatio="none" href="data:%s;base64,%s"/>'
-                        % (cx - w // 2 if scale == 1 else cx - w / 2,
-                           cy - h // 2 if scale == 1 else cy - h / 2, w, h, opacity,
-                           MIME[rel.rpartition(".")[2]], data))
+            if rel not in images:
+                with open(path, "rb") as f:
+                    data = base64.b64encode(f.read()).decode()
+                images[rel] = ('i%d' % len(images), size,
+                               '<image id="i%d" width="%d" height="%d" preserveAspectRatio="none" '
+                               'href="data:%s;base64,%s"/>' % (len(images), size[0], size[1],
+                                                               MIME[rel.rpartition(".")[2]], data))
+            ref, (w, h), _ = images[rel]
+            x = cx - w // 2 if scale == 1 else cx - w * scale / 2
+            y = cy - h // 2 if scale == 1 else cy - h * scale / 2
+            body.append('<use href="#%s" transform="translate(%.1f %.1f) scale(%s)" opacity="%s"/>'
+                        % (ref, x, y, scale, opacity))
         if name == "loading":
             body.append('<rect x="330" y="708" width="184" height="14" fill="#00DC0F"/>')
         for x, y, size, label in texts:
@@ -225,8 +272,10 @@ def screen_pages(root):
                         'font-size="%d" text-anchor="middle" fill="#FFFFFF" stroke="#222" '
                         'stroke-width="3" paint-order="stroke">%s</text>'
                         % (x, y + size * 0.36, size, escape(label)))
-        pages.append((name, '<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768">'
-                      '%s</svg>' % "\n".join(body)))
+        defs = "<defs>%s</defs>" % "".join(i[2] for i in images.values())
+        pages.append((name, '<svg xmlns="http://www.w3.org/2000/svg" '
+                            'xmlns:xlink="http://www.w3.org/1999/xlink" width="%d" height="%d">'
+                            '%s%s</svg>' % (pw, ph, defs, "\n".join(body))))
     return pages
 
 
@@ -290,16 +339,19 @@ def main():
     for old in os.listdir(out_dir):
         if old.startswith("page-"):
             os.remove(os.path.join(out_dir, old))
-    pages = layout(image_sets(root))
     defs = ('<defs><pattern id="check" width="16" height="16" patternUnits="userSpaceOnUse">'
             '<rect width="16" height="16" fill="#E4E4E4"/><rect width="8" height="8" '
             'fill="#C8C8C8"/><rect x="8" y="8" width="8" height="8" fill="#C8C8C8"/></pattern>'
             '</defs>')
-    for i, (body, height) in enumerate(pages, start=1):
-        svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s'
-               '<rect width="100%%" height="100%%" fill="#FFFFFF"/>%s</svg>'
-               % (PAGE_W, height + PAD, defs, "\n".join(body)))
-        render_page(rsvg, svg, os.path.join(out_dir, "page-%02d.png" % i))
+    page_count = 0
+    for group, sets, thumb_h in grouped(image_sets(root)):
+        prefix = "page-" if group is None else "page-%s-" % group
+        for i, (body, height) in enumerate(layout(sets, thumb_h), start=1):
+            svg = ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s'
+                   '<rect width="100%%" height="100%%" fill="#FFFFFF"/>%s</svg>'
+                   % (PAGE_W, height + PAD, defs, "\n".join(body)))
+            render_page(rsvg, svg, os.path.join(out_dir, "%s%02d.png" % (prefix, i)))
+            page_count += 1
     sound_count = 0
     if sounds:
         if not os.path.isfile(os.path.join(sounds, "sounds.txt")):
@@ -312,13 +364,14 @@ def main():
                    % (PAGE_W, height + PAD, "\n".join(body)))
             render_page(rsvg, svg, os.path.join(out_dir, "page-sounds-%02d.png" % i))
             sound_count += 1
-    for name, svg in screen_pages(root):
+    screens = screen_pages(root)
+    for name, svg in screens:
         render_page(rsvg, svg, os.path.join(out_dir, "page-screen-%s.png" % name))
     for png in DECODED.values():
         if png:
             os.remove(png)
     print("contact_sheet: %d pages, %d sound pages and %d screens in %s"
-          % (len(pages), sound_count, len(SCREENS), out_dir))
+          % (page_count, sound_count, len(screens), out_dir))
     return 0
 
 

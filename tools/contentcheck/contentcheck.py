@@ -3,8 +3,9 @@
 
     contentcheck [--names FILE]... [--root DIR] VENDARO.rez
 
-Without --names it reads every "content.names" file under the source root (default: the
-source tree this script lives in). Each names file lies beside the code that asks for the
+Without --names it reads every "content.names" and "content-<topic>.names" file (a part of
+the names kept apart, such as the pictures a subsystem names) under the source root (default:
+the source tree this script lives in). Each names file lies beside the code that asks for the
 names. One name a line, "#" starts a comment:
 
     imageset GAME_DIALOGS_BUTTONS_OK  frames 1-4  size 120x48
@@ -41,6 +42,7 @@ PAGE_TYPES = ("PCX", "JPG", "PNG", "JP2", "QVM")
 SOUND_TYPES = ("WAV", "OGG")
 LANGUAGE_FILES = ("INFO/LANG-ENGLISH.QVF",)
 SKIP_DIRS = {".git", "node_modules"}
+NAMES_FILE = re.compile(r"^content(-[a-z0-9]+)?\.names$")
 SET_FOLDERS = set()  # folders found as image sets (besides every folder under an IMAGES one)
 MAX_RUN = 1000  # most names one "{a..b}" run, or frames one "frames" list, may stand for
 
@@ -378,8 +380,7 @@ def find_names_files(root):
     for folder, dirs, files in os.walk(root):
         dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and not d.startswith("build")
                          and not d.startswith("."))
-        if "content.names" in files:
-            found.append(os.path.join(folder, "content.names"))
+        found += [os.path.join(folder, f) for f in sorted(files) if NAMES_FILE.match(f)]
     return found
 
 

@@ -142,6 +142,16 @@ class ContentCheckTest(unittest.TestCase):
                 self.assertEqual(code, 1, err)
                 self.assertIn(expected, err)
 
+    def test_names_files_found_by_name(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for rel in ("content.names", "game/sim/content-art.names", "game/sim/notes.names",
+                        "game/sim/content-Art.names", "build/content.names"):
+                os.makedirs(os.path.dirname(os.path.join(tmp, rel)), exist_ok=True)
+                open(os.path.join(tmp, rel), "w").close()
+            found = [os.path.relpath(p, tmp) for p in contentcheck.find_names_files(tmp)]
+            self.assertEqual(found, ["content.names", os.path.join("game", "sim",
+                                                                   "content-art.names")])
+
     def test_missing_names_file(self):
         with tempfile.TemporaryDirectory() as tmp:
             missing = os.path.join(tmp, "content.names")

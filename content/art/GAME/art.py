@@ -1,6 +1,8 @@
 """Art of the global image sets (GAME/IMAGES): dialog buttons, panes and headers, edit and
-check boxes, slider knobs, the black fade layers, pop-up arrows and the number glyph sets. Also
-the shop kinds that the title and the help draw shops of."""
+check boxes, slider knobs, the black fade layers, pop-up arrows and the number glyph sets, and
+(GAME/mall.py) the mall's plots, decor, badges, icons and people's marks. Also the shop kinds
+that the title and the help draw shops of."""
+from GAME import mall
 from artkit import (PALETTE, badge, button_set, colour, frame_path, glyph_set, item, light,
                     pane_set, plaque, rounded, state_fill, state_frames, text)
 
@@ -179,4 +181,4 @@ SHOP_KINDS = [
 
 
 def generate():
-    return dialogs() + black_layers() + arrows() + glyph_sets()
+    return dialogs() + black_layers() + arrows() + glyph_sets() + mall.generate()
