@@ -13,6 +13,7 @@
 #include "engine/kiv/DynamicMgr.h"
 #include "engine/kiv/FixedMgr.h"
 #include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Logic.h"
 #include "engine/kiv/Page.h"
 #include "engine/kiv/Sprite.h"
 #include "engine/sound/SoundMgr.h"
@@ -553,7 +554,6 @@ void CPlayState::PlaceWindowButtons(int nDx, int nDy) {
 void CPlayState::AddSkipTutorialButton() {
   if (g_PlayGuiCtrls.FindById(CTRL_PLAY_SKIP_TUTORIAL)) return;
   auto pButton = std::make_unique<CQelGuiKivButtonCtrl>();
-  pButton->m_nFadeDelay = 3000;
   pButton->m_nFadeDuration = 750;
   if (!pButton->CreateByImageSetName(CTRL_PLAY_SKIP_TUTORIAL, 512, 745, kButtonDepth, CMD_PLAY_ASK_SKIP_TUTORIAL, &g_Kiv,
                                      "PLAY_BUTTONS_SKIPTUTORIAL", GUICTRL_FADE_IN | GUICTRL_HOVER_TRACK) ||
@@ -561,7 +561,9 @@ void CPlayState::AddSkipTutorialButton() {
     DebugLog("CPlayState - the skip-tutorial button could not be made\n");
     return;
   }
-  pButton.release();
+  // It stays hidden while its sprite's logic waits, then fades in.
+  CSprite* pSprite = pButton.release()->GetSprite();
+  if (pSprite && pSprite->m_pLogic) pSprite->m_pLogic->m_nWait = 3000;
 }
 
 void CPlayState::HideSkipTutorialButton() {

@@ -14,6 +14,7 @@
 #include "game/shell/LoadingState.h"
 #include "game/shell/Logo2State.h"
 #include "game/shell/LogoState.h"
+#include "game/sim/PlayState.h"
 #include "platform/QelKeys.h"
 #include "platform/QelPngWriter.h"
 #include "render/QelD3DMgr.h"
@@ -30,6 +31,7 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
     const std::type_info* type;  // null: refused
   } cases[] = {{1, "LOGO", &typeid(CLogoState)},
                {2, "LOGO2", &typeid(CLogo2State)},
+               {4, "PLAY", &typeid(CPlayState)},
                {18, "LOADING", &typeid(CLoadingState)},
                {55, "DIALOGS_GENERIC", &typeid(CDialogGenericState)},
                {3, "TITLE", nullptr},  // a state of the table whose screen is not part of the game yet
