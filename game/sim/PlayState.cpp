@@ -267,14 +267,15 @@ void CPlayState::Term() {
   }
   for (const SStep& step : kEndOrder)
     if (step.pfn) step.pfn();
-  CBaseState::Term();
   if (CUserProfile* pStored = g_UserMgr.FindByGuid(g_UserProfile.m_szGuid)) pStored->CopyFrom(g_UserProfile);
+  // The controls, tiles and sprites go before the state's own pictures, which they show.
   g_PlayGuiCtrls.RemoveAll();
   g_ShopMgr.ReleaseAllImages();
   if (g_Kiv.IsValid()) {
     g_Kiv.m_pFixedMgr->DeleteAll();
     g_Kiv.m_pDynamicMgr->Clear();
   }
+  CBaseState::Term();
   Reset();
   m_bActive = false;
   g_pPlayState = nullptr;

@@ -2,6 +2,7 @@
 // sub-states up to normal play, the managers' fixed order, the click routing (the block first,
 // the tutorial's input areas, the GUI controls last), the start money and the level commands.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "game/sim/Stats.h"
 #include "gui/QelGuiCtrlMgr.h"
 #include "platform/QelKeys.h"
+#include "platform/QelPngWriter.h"
+#include "render/QelD3DMgr.h"
 #include "tests/app/GameFixture.h"
 
 namespace {
@@ -296,7 +299,7 @@ TEST_F(PlayState, ARestartAndADelayedCommandDueTogetherArePostedRestartFirst) {
   ASSERT_EQ(RunGame(), 1);
 }
 
-TEST_F(PlayState, EscapeOpensTheMenuAndDeveloperKeysWaitForDeveloperMode) {
+TEST_F(PlayState, DeveloperKeysWaitForDeveloperModeAndEscapeOpensTheMenu) {
   Options();
   Frames(2);
   EnterPlay(GAMEMODE_CAREER, 5, 1);
@@ -310,6 +313,27 @@ TEST_F(PlayState, EscapeOpensTheMenuAndDeveloperKeysWaitForDeveloperMode) {
     EXPECT_EQ(g_Player.GetMoney(), nMoney + 25000);
     g_pPlayState->OnKeyDown(VK_F3, 0);
     EXPECT_FALSE(g_bAllFeaturesUnlocked);
+    EXPECT_EQ(g_MapMgr.CountShops(), 0);
+  });
+  // Shift and the area's number fill the area's plots with shops.
+  Input(WM_KEYDOWN, VK_SHIFT, 1);
+  Key('2');  // not this area's number
+  Then([] { EXPECT_EQ(g_MapMgr.CountShops(), 0); });
+  Key('1');
+  Input(WM_KEYUP, VK_SHIFT, LPARAM(0xC0000001u));
+  FramesFor(200);
+  Then([] {
+    EXPECT_EQ(g_MapMgr.CountShops(), 3);
+    for (CPlot* p = g_MapMgr.GetFirstPlot(); p; p = g_MapMgr.GetNextPlot()) {
+      EXPECT_TRUE(p->m_Shop.IsFullyDecorated());
+      EXPECT_EQ(p->m_Shop.m_nRating, 18);
+    }
+    IDirect3DDevice9* pDevice = g_Kiv.m_pD3DMgr->GetDevice();
+    std::vector<uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(QelD3DTest::ReadLastPresented(pDevice, &px, &w, &h));
+    const std::string shot = std::string(std::getenv("VENDARO_BINARY_DIR")) + "/play-area1-filled.png";
+    EXPECT_TRUE(QelWritePng(shot.c_str(), px.data(), w, h, w));
     EXPECT_TRUE(g_pPlayState->OnKeyDown(VK_ESCAPE, 0));
   });
   Frames(2);
