@@ -601,25 +601,13 @@ void CPlayState::FadeInArea() {
   g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   if (BeginScreenFade(kFadeMs, kWidescreenFrame)) {
     do {
-      DrawFrame(true);
+      DrawPagesAndSprites(true);
     } while (StepScreenFade());
   } else {
     g_GameMgr.SetWidescreenFrame(kWidescreenFrame);
-    DrawFrame(false);
+    DrawPagesAndSprites(false);
   }
   ArrowCursor();
-}
-
-void CPlayState::DrawFrame(bool bInRunningFrame) {
-  if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
-  CPageMgr* pPages = g_Kiv.m_pPageMgr;
-  if (!bInRunningFrame) {
-    g_Kiv.m_pScreenMgr->BeginFrame();
-    g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
-  }
-  pPages->m_pVirtPage2->DrawToScreen();
-  g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
-  if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
 }
 
 bool CPlayState::OnResume(int) { return Redraw(1); }
@@ -631,7 +619,7 @@ bool CPlayState::Redraw(int nFlags) {
   LoadBackground(kScreenName, 2);
   LoadBackground(kScreenName, 1);
   if (g_MapMgr.GetRowCount() > 0) g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, CMapBackground::kSetName, 1, 0);
-  if (nFlags) DrawFrame(false);
+  if (nFlags) DrawPagesAndSprites(false);
   return true;
 }
 

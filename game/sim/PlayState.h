@@ -153,7 +153,6 @@ class CPlayState : public CBaseState {
   void StartPlayMusic();
   // The bars' and the map's pictures as fixed tiles, then the screen faded in.
   void FadeInArea();
-  void DrawFrame(bool bInRunningFrame);
   void PostPending();
   void ResetGameClock();
   bool RunCommand(int nId, LPARAM lParam);
