@@ -485,7 +485,9 @@ void CGameMgr::Term() {
   Line("CGameMgr::Term() - Enter");
   Line("Terminating the state manager...");
   g_StateMgr.Term();
-  IGameSimulation* pSim = GetGameSimulation();
+  // A later run (the static object's destructor at exit) finds the play state ended by the first;
+  // the simulation may be gone by then.
+  IGameSimulation* pSim = m_bTermDone ? nullptr : GetGameSimulation();
   if (pSim && pSim->HasPlayState()) {
     Line("Terminating the play state...");
     pSim->TermPlayState();
