@@ -480,6 +480,26 @@ bool CGameMgr::Init(CQelGameWnd* pWnd, const char* pCmdLine) {
   return true;
 }
 
+void CGameMgr::SaveOptionsAndUsers() {
+  // A start-up that stopped before the options or the profiles were read saves nothing over
+  // them: the defaults in memory would replace what the player had.
+  Line("Saving options...");
+  if (m_bOptionsLoaded) SaveOptions();
+  if (m_bUsersLoaded) {
+    SaveUsers();
+  } else {
+    Line("Saving users...");
+  }
+  m_bTermDone = true;
+}
+
+void CGameMgr::SaveAtExit() {
+  if (!m_bStarted || m_bTermDone) return;
+  Line("The process is ending before the shut-down; saving the options and the users");
+  SaveOptionsAndUsers();
+  if (m_bLoggingOn) g_Log.Close();
+}
+
 void CGameMgr::Term() {
   if (!m_bStarted) return;
   Line("CGameMgr::Term() - Enter");
@@ -496,16 +516,7 @@ void CGameMgr::Term() {
     Line("CGameMgr::Term() - Exit (one-shot early return)");
     return;
   }
-  // A start-up that stopped before the options or the profiles were read saves nothing over
-  // them: the defaults in memory would replace what the player had.
-  Line("Saving options...");
-  if (m_bOptionsLoaded) SaveOptions();
-  if (m_bUsersLoaded) {
-    SaveUsers();
-  } else {
-    Line("Saving users...");
-  }
-  m_bTermDone = true;
+  SaveOptionsAndUsers();
   FreeWidescreenFrameImage();
   Line("The talk manager is not part of the game yet; nothing to terminate");
   Line("Terminating the User manager...");

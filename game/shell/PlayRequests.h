@@ -20,3 +20,8 @@ extern int64_t g_nRequestedMoney;
 extern int g_nRequestedSales;
 // Play follows the mall map: the player's career record is kept, not started anew.
 extern bool g_bPlayFromMall;
+
+// A fresh start: no level asked for, area 1, no money or sales, not from the mall map.
+void ResetPlayRequests();
+// The start values of a new game of the mode: level 1 in area 1 with that money.
+void RequestNewGame(int nMode, int64_t nMoney);

@@ -24,6 +24,7 @@
 #include "game/shell/GameMgr.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/GameSound.h"
+#include "game/shell/Logics.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/ScreenFade.h"
 #include "game/shell/SpriteHelpers.h"
@@ -64,6 +65,9 @@ constexpr int kCmdGameOverDialog = 42069;
 
 // The per-frame step of each play manager, in the order they run. A manager whose part of the
 // game is not built yet has no function here.
+// What the hint pop-ups and tip arrows read of this frame's play.
+SPlayScreenInput s_Input;
+
 const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
@@ -199,6 +203,8 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
   }
   m_bActive = true;
   g_pPlayState = this;
+  s_Input = SPlayScreenInput();
+  g_pPlayScreenInput = &s_Input;
   g_PlayGuiCtrls.RemoveAll();
   g_PlayGuiCtrls.Init(g_hMainWnd, this);
   for (const char* pName : AbsentManagers())
@@ -280,6 +286,7 @@ void CPlayState::Term() {
   m_bActive = false;
   g_pPlayState = nullptr;
   g_nPlaySub = 0;
+  if (g_pPlayScreenInput == &s_Input) g_pPlayScreenInput = nullptr;
   DebugLog("CPlayState::Term() - Exit\n");
 }
 
@@ -292,6 +299,11 @@ bool CPlayState::Update() {
   for (const SStep& step : kFrameOrder)
     if (step.pfn) step.pfn();
   // Completing the level is the goal manager's to tell; it joins here with the goals.
+  s_Input.nSubState = m_nSub;
+  s_Input.bLeftClickSeen = g_bLeftClickSeen;
+  s_Input.bRightClickSeen = g_bRightClickSeen;
+  s_Input.bKeySeen = g_bKeySeen;
+  s_Input.bTakenByControl = g_bClickTakenByControl;
   Draw();
   g_bPlayLoading = false;
   if (UpdateCountdown(&m_nAutoSaveTimer, kAutoSaveMs)) AutoSave();

@@ -4,6 +4,9 @@
 
 #include "engine/core/QelUtil.h"
 #include "game/shell/DialogBaseState.h"
+#include "game/shell/DialogHelpState.h"
+#include "game/shell/DialogInGameMenuState.h"
+#include "game/shell/DialogQuitState.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameMgr.h"
@@ -43,8 +46,6 @@ enum : int {
   REPLY_RETRY = 53012,
   REPLY_SKIP_TUTORIAL = 53013,
   REPLY_CLOSE_WINDOW = 53014,
-  END_REPLY_TITLE = 44088,
-  END_REPLY_CLOSE = 44089,
 };
 
 // The shop kinds the developer's area fill draws from, by area, and how many plots it fills.
@@ -116,8 +117,8 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       PlayGameCheat();
       OnLevelComplete();
       return true;
-    case CMD_PLAY_MENU_REPLY:
-      switch (int(lParam)) {
+    case CMD_INGAME_MENU_CLOSED:
+      switch (g_nDialogPressedButton) {
         case DLGBTN_OPTIONS:
           OpenDialog(STATE_DIALOGS_OPTIONS, true, kDialogX, kDialogY);
           break;
@@ -221,9 +222,9 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       PlayGameCheat();
       g_bAllFeaturesUnlocked = !g_bAllFeaturesUnlocked;
       return true;
-    case CMD_PLAY_END_REPLY:
-      if (lParam == END_REPLY_TITLE) PostCommand(CMD_TITLE, 0);
-      else if (lParam == END_REPLY_CLOSE && g_hMainWnd) PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
+    case CMD_QUIT_DIALOG_CLOSED:
+      if (g_nDialogPressedButton == DLGBTN_QUIT_TO_TITLE) PostCommand(CMD_TITLE, 0);
+      else if (g_nDialogPressedButton == DLGBTN_QUIT_TO_DESKTOP && g_hMainWnd) PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
       return true;
     case CMD_PLAY_RETRY_CLOSED:
     case CMD_PLAY_RETRY_QUIT:
@@ -253,9 +254,14 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       PostCommand(CMD_GOTO_MALL, 0);
       return true;
     case CMD_HELP:
-    case 45308:
-      NotPartOfTheGame(nId, "the help dialog");
-      return false;
+      if (GetSub() != PLAYSUB_OFF) {
+        Update();
+        OpenHelpDialog(1);
+      }
+      return true;
+    case CMD_PLAY_SHOPS_HELP:
+      OpenHelpShopsDialog();
+      return true;
     case CMD_DIALOG_CLOSED:
       return OnDialogReply(lParam);
     default:

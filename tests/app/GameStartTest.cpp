@@ -125,6 +125,28 @@ TEST_F(GameStart, TermRunsOnceAndTheSecondCallSavesNothing) {
   EXPECT_EQ(log.find("Saving options..."), std::string::npos);
 }
 
+// A library that ends the process from inside a frame (Xlib does when the window is destroyed
+// under the game) skips the shut-down; the handler main registers still saves the options, under
+// their own name, while the globals are alive.
+TEST_F(GameStart, AProcessEndedFromInsideAFrameStillSavesTheOptions) {
+  Options("[Audio]\nMusicVolume=33\n");
+  Frames(2);
+  Then([] {
+    g_GameMgr.m_Options.nMusicVolume = 41;
+    std::exit(3);
+  });
+  EXPECT_EXIT(
+      {
+        std::atexit([] { g_GameMgr.SaveAtExit(); });
+        RunGame();
+      },
+      ::testing::ExitedWithCode(3), "");
+  const std::string ini = TempFolder::Read(IniFile());
+  EXPECT_NE(ini.find("MusicVolume=41"), std::string::npos) << ini;
+  EXPECT_NE(Log().find("The process is ending before the shut-down; saving the options and the users"),
+            std::string::npos);
+}
+
 TEST_F(GameStart, WithoutTheMainArchiveItSaysSoAndEndsCleanly) {
   QelSetProgramFolder(m_Root / "empty");
   const std::string options = "[Internal]\nEnableLogging=1\n[Audio]\nMusicVolume=17\n";

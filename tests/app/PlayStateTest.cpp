@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/QelLog.h"
+#include "game/shell/DialogBaseState.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameMgr.h"
@@ -139,14 +140,14 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
   const std::string log = Log();
-  for (const std::string& name : {"g_SimMgr", "g_Host", "g_BottomBar", "g_CheatMgr"}) {
-    const std::string line = "CPlayState - " + name + " is not part of the game yet; play runs without it";
+  for (const char* name : {"g_SimMgr", "g_Host", "g_BottomBar", "g_CheatMgr"}) {
+    const std::string line = std::string("CPlayState - ") + name + " is not part of the game yet; play runs without it";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
   }
-  for (const std::string& name : {"g_MapMgr", "g_ActionMgr", "g_Player", "g_AmbientMgr"})
-    EXPECT_EQ(log.find("CPlayState - " + name + " is not"), std::string::npos) << name;
+  for (const char* name : {"g_MapMgr", "g_ActionMgr", "g_Player", "g_AmbientMgr"})
+    EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
   EXPECT_EQ(CPlayState::CountAbsentManagers(), 13);
 }
 
@@ -299,7 +300,7 @@ TEST_F(PlayState, ARestartAndADelayedCommandDueTogetherArePostedRestartFirst) {
   ASSERT_EQ(RunGame(), 1);
 }
 
-TEST_F(PlayState, DeveloperKeysWaitForDeveloperModeAndEscapeOpensTheMenu) {
+TEST_F(PlayState, DeveloperKeysWaitForDeveloperModeAndEscapeOpensTheMenuWhoseQuitAsks) {
   Options();
   Frames(2);
   EnterPlay(GAMEMODE_CAREER, 5, 1);
@@ -336,11 +337,16 @@ TEST_F(PlayState, DeveloperKeysWaitForDeveloperModeAndEscapeOpensTheMenu) {
     EXPECT_TRUE(QelWritePng(shot.c_str(), px.data(), w, h, w));
     EXPECT_TRUE(g_pPlayState->OnKeyDown(VK_ESCAPE, 0));
   });
-  Frames(2);
+  FramesFor(600);
+  Then([this] {
+    EXPECT_EQ(CurrentStateId(), STATE_DIALOGS_INGAMEMENU);
+    // The menu's quit button brings the quit dialog over the play screen.
+    PostMessageA(g_hMainWnd, WM_COMMAND, DLGBTN_QUIT, 0);
+  });
+  FramesFor(1500);
+  Then([this] { EXPECT_EQ(CurrentStateId(), STATE_DIALOGS_QUIT); });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
-  // The in-game menu is asked for (its dialog is not part of the game yet).
-  EXPECT_NE(Log().find("PushState - no state with id 54"), std::string::npos);
 }
 
 }  // namespace
