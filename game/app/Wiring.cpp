@@ -1,40 +1,61 @@
 #include "game/app/Wiring.h"
 
 #include "game/shell/DialogBaseState.h"
+#include "game/shell/DialogHelpState.h"
+#include "game/shell/DialogInGameMenuState.h"
+#include "game/shell/DialogOptionsState.h"
+#include "game/shell/DialogQuitState.h"
+#include "game/shell/DialogUserListState.h"
+#include "game/shell/DialogUserNameState.h"
 #include "game/shell/LoadingState.h"
 #include "game/shell/Logo2State.h"
 #include "game/shell/LogoState.h"
 #include "game/shell/StateMgr.h"
+#include "game/shell/TitleState.h"
+#include "game/sim/MallSimulation.h"
 #include "game/sim/PlayPresentation.h"
+#include "game/sim/PlayState.h"
 #include "game/ui/PlayScreen.h"
 
 namespace {
 
 CPlayScreen s_PlayScreen;
+CMallSimulation s_Simulation;
 
 template <class T>
 CBaseState* Make() {
   return new T;
 }
 
-// The screens the game has so far, by state id. The title (3), play (4), the in-game, e-mail,
-// tell-a-friend, quit, options, name, profile and help dialogs (54, 58 to 65), the mall map (66)
-// and the intro (67) come with their screens; until then the factory refuses their ids.
+// The screens the game has so far, by state id. The e-mail and tell-a-friend dialogs (58, 59), the
+// mall map (66) and the intro (67) come with their screens; until then the factory refuses their
+// ids.
 const SStateCreator kStateTable[] = {
     {STATE_LOGO, Make<CLogoState>},
     {STATE_LOGO2, Make<CLogo2State>},
+    {STATE_TITLE, Make<CTitleState>},
+    {STATE_PLAY, Make<CPlayState>},
     {STATE_LOADING, Make<CLoadingState>},
+    {STATE_DIALOGS_INGAMEMENU, Make<CDialogInGameMenuState>},
     {STATE_DIALOGS_GENERIC, Make<CDialogGenericState>},
+    {STATE_DIALOGS_QUIT, Make<CDialogQuitState>},
+    {STATE_DIALOGS_OPTIONS, Make<CDialogOptionsState>},
+    {STATE_DIALOGS_USERNAME, Make<CDialogUserNameState>},
+    {STATE_DIALOGS_USERLIST, Make<CDialogUserListState>},
+    {STATE_DIALOGS_HELP, Make<CDialogHelpState>},
+    {STATE_DIALOGS_HELPSHOPS, Make<CDialogHelpShopsState>},
 };
 
 }  // namespace
 
 void WireSubsystems() {
   SetPlayPresentation(&s_PlayScreen);
+  SetGameSimulation(&s_Simulation);
   CStateMgr::SetStateTable(kStateTable, int(sizeof kStateTable / sizeof kStateTable[0]));
 }
 
 void UnwireSubsystems() {
   SetPlayPresentation(nullptr);
+  SetGameSimulation(nullptr);
   CStateMgr::SetStateTable(nullptr, 0);
 }

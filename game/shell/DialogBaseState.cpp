@@ -162,9 +162,14 @@ bool AddDialogButtons(CDialogParams* pParams, int nId1, int nId2, int nId3, int 
   for (int nId : {nId1, nId2, nId3, nId4})
     if (nId) nIds[nCount++] = nId;
   if (nCount == 0) return false;
-  CImage* pPane = g_Kiv.IsValid() ? g_Kiv.m_pImageMgr->GetImage(pParams->sPaneImageSet,
-                                                                 pParams->nPaneFrame ? pParams->nPaneFrame : 1)
-                                  : nullptr;
+  // The working frame, else the clean frame 0 of the same size (a pane whose pages load on demand
+  // may not have its working frame yet).
+  CImage* pPane = nullptr;
+  if (g_Kiv.IsValid()) {
+    CImageMgr* pImages = g_Kiv.m_pImageMgr;
+    pPane = pImages->GetImage(pParams->sPaneImageSet, pParams->nPaneFrame ? pParams->nPaneFrame : 1);
+    if (!pPane) pPane = pImages->GetImage(pParams->sPaneImageSet, 0);
+  }
   if (!pPane) return false;
   const int nSpacing = nCount == 2 ? 155 : nCount == 3 ? 140 : 125;
   const int x0 = (pPane->m_nWidth - 5) / 2 - nSpacing * (nCount - 1) / 2;
@@ -427,6 +432,7 @@ void CDialogBaseState::Reset() {
   m_Ctrls.Reset();
   CBaseState::Reset();
   m_nPhase = DLGPHASE_NONE;
+  m_bCloseRequested = false;
   m_pPaneSet = nullptr;
   m_nPaneSerial = 0;
   m_nSavedClock = 0;
@@ -485,12 +491,16 @@ bool CDialogBaseState::OnCommand(int, int nId, LPARAM lParam) {
       RequestClose(nId);
       return true;
     case DLGBTN_OK:
-      OnOK();
-      RequestClose(nId);
-      return true;
     case DLGBTN_CANCEL:
-      OnCancel();
-      RequestClose(nId);
+      // The answer's action runs once, with the close it leads to.
+      if (CanClose()) {
+        if (nId == DLGBTN_OK) {
+          OnOK();
+        } else {
+          OnCancel();
+        }
+        RequestClose(nId);
+      }
       return true;
     case DLGCMD_CLOSED:
       PostToGame(g_DialogParams.nCloseCommand, g_DialogParams.nCloseLParam);
@@ -548,6 +558,7 @@ bool CDialogBaseState::SetPhase(int nPhase) {
       PaintControlsOnPane();
       break;
     case DLGPHASE_SHOWN:
+      m_bCloseRequested = false;
       ShowControls();
       ComposePane();
       break;
@@ -583,7 +594,8 @@ bool CDialogBaseState::AttachPane() {
 }
 
 bool CDialogBaseState::RequestClose(int nId) {
-  if (!IsShown()) return IsShown();
+  if (!CanClose()) return false;
+  m_bCloseRequested = true;
   g_nDialogPressedButton = nId;
   if (g_DialogParams.nCloseLParam == 0) g_DialogParams.nCloseLParam = nId;
   PostToGame(DLGCMD_START_CLOSE, 0);
@@ -619,7 +631,7 @@ int CDialogBaseState::GetPaneY() const {
 }
 
 bool CDialogBaseState::AddButton(int nId, int x, int y, const char* pImageSet, bool bDisabled, DWORD nCtrlFlags) {
-  if (!pImageSet || m_nPlaces >= kDialogMaxButtons) return false;
+  if (!pImageSet) return false;
   auto* pButton = new CQelGuiKivButtonCtrl;
   if (!pButton->CreateByImageSetName(nId, x, y, kDialogButtonDepth, nId, m_pWorld.get(), pImageSet,
                                      nCtrlFlags | GUICTRL_SPRITE_HIDDEN)) {
@@ -627,13 +639,31 @@ bool CDialogBaseState::AddButton(int nId, int x, int y, const char* pImageSet, b
     return false;
   }
   if (bDisabled) pButton->SetFlags(GUICTRL_DISABLED);
-  if (!m_Ctrls.Add(pButton, true)) {
-    delete pButton;
+  return AddControl(pButton, x, y);
+}
+
+bool CDialogBaseState::AddControl(CQelGuiCtrl* pCtrl, int x, int y) {
+  if (!pCtrl) return false;
+  pCtrl->SetFlags(GUICTRL_SPRITE_HIDDEN);
+  if (m_nPlaces >= kDialogMaxButtons || !m_Ctrls.Add(pCtrl, true)) {
+    delete pCtrl;
     return false;
   }
-  pButton->SetOwnerWnd(g_hMainWnd);
-  m_Places[m_nPlaces++] = SPanePlace{pButton, x, y};
+  pCtrl->SetOwnerWnd(g_hMainWnd);
+  m_Places[m_nPlaces++] = SPanePlace{pCtrl, x, y};
   return true;
+}
+
+bool CDialogBaseState::RemoveControl(int nId) {
+  for (int i = 0; i < m_nPlaces; ++i) {
+    if (m_Places[i].pCtrl->GetId() != nId) continue;
+    CQelGuiCtrl* pCtrl = m_Places[i].pCtrl;
+    for (int k = i + 1; k < m_nPlaces; ++k) m_Places[k - 1] = m_Places[k];
+    --m_nPlaces;
+    m_Ctrls.Remove(pCtrl);
+    return true;
+  }
+  return false;
 }
 
 bool CDialogBaseState::PaintControlsOnPane() {

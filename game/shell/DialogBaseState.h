@@ -177,7 +177,10 @@ class CDialogBaseState : public CBaseState {
   virtual bool IsShown() const;
   virtual bool ComposePane();
   virtual bool AttachPane();
+  // Only while shown and only once: the first answer closes the dialog, later ones (a double
+  // click, two buttons pressed in one frame) are not taken.
   virtual bool RequestClose(int nId);
+  bool CanClose() const { return IsShown() && !m_bCloseRequested; }
   virtual CImage* GetPaneImage() const;
   virtual int GetPaneWidth() const;
   virtual int GetPaneHeight() const;
@@ -202,7 +205,15 @@ class CDialogBaseState : public CBaseState {
   virtual void CreateButtons();
 
   CKiv* GetWorld() const { return m_pWorld.get(); }
+  CImageSet* GetPaneSet() const { return m_pPaneSet; }
   CQelGuiCtrlMgr& GetControls() { return m_Ctrls; }
+
+  // A control of the dialog's world placed on the pane (its centre at x, y in pane coordinates):
+  // painted into the pane while it moves, live once the pane has settled. The container owns it;
+  // a control that cannot be added is deleted and false returned.
+  bool AddControl(CQelGuiCtrl* pCtrl, int x, int y);
+  // Takes the control of that id off the pane and out of the container; false when none has it.
+  bool RemoveControl(int nId);
 
  private:
   struct SPanePlace {
@@ -216,6 +227,8 @@ class CDialogBaseState : public CBaseState {
   std::unique_ptr<CKiv> m_pWorld;
   CQelGuiCtrlMgr m_Ctrls;
   int m_nPhase = DLGPHASE_NONE;
+  // A close was asked for in this shown phase: later answers are not taken.
+  bool m_bCloseRequested = false;
   CImageSet* m_pPaneSet = nullptr;
   DWORD m_nPaneSerial = 0;
   DWORD m_nSavedClock = 0;

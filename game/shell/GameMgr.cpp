@@ -24,6 +24,7 @@
 #include "platform/QelWindow.h"
 #include "render/QelScreenMgr.h"
 #include "game/shell/RegistryValues.h"
+#include "game/shell/UserMgr.h"
 #include "engine/rez/RezMgr.h"
 #include "engine/sound/SoundMgr.h"
 
@@ -176,6 +177,12 @@ void CGameMgr::UpdateWindowTitle() {
   GetLocalizedText("GAME_TITLE", m_szWindowTitle, sizeof m_szWindowTitle, kGameTitle);
   if (!m_szWindowTitle[0]) SafeStrNCpy(m_szWindowTitle, kGameTitle, sizeof m_szWindowTitle);
   if (m_pWnd) SetWindowTextA(m_pWnd->GetHandle(), m_szWindowTitle);
+}
+
+bool CGameMgr::SaveGameExists(int nMode) {
+  g_UserMgr.EnsureCurrentUser();
+  char sPath[1024];
+  return g_UserProfile.GetSaveFileName(sPath, sizeof sPath, nMode) && FileExists(sPath);
 }
 
 void CGameMgr::SetVolumes(int nEffects, int nMusic, int nAmbient) {

@@ -143,6 +143,10 @@ class CGameMgr : public CQelGameMgr {
   bool Init(CQelGameWnd* pWnd, const char* pCmdLine) override;
   // The shut-down; the second and later calls only end the (empty) state manager.
   void Term() override;
+  // For a process that ends without the shut-down (a library calling exit from inside a frame):
+  // saves the options and the profiles, as the shut-down would, and leaves the rest to the
+  // process's end. Nothing when the shut-down already saved them.
+  void SaveAtExit();
   void Reset() override;
   // One idle step: the Alt and developer pauses, pacing, the game clock, the cursor, a due
   // redraw, the state's update and the sound effects' step. Always 1.
@@ -181,6 +185,9 @@ class CGameMgr : public CQelGameMgr {
   // Writes the registry values, then the options file whole. False when the options file cannot
   // be read or written (it is then left as it was).
   bool SaveOptions();
+  // Whether the current profile (made first when there is none) has a save file of that game mode
+  // (2 career, 3 sandbox).
+  bool SaveGameExists(int nMode);
   // The window title from the localised text "GAME_TITLE".
   void UpdateWindowTitle();
   // Each cut to 0..100: effects is the engine's master volume, music the music volume (and the
@@ -279,7 +286,10 @@ class CGameMgr : public CQelGameMgr {
   bool StartEngine();
   void StartAudio();
   void LoadGlobalResources();
+  // The simulation's feature, shop and person managers; false ends start-up.
+  bool StartSimulation();
   void SaveUsers();
+  void SaveOptionsAndUsers();
   // Two frames at once, so the screen is current before a dialog or a mode change.
   void RunTwoFrames();
   // The command table's own handling (the current state had its chance first).

@@ -33,6 +33,16 @@ enum : int {
   LOGICFIELD_COUNTER,        // a logic's own step counter
   LOGICFIELD_OWNER_LO,       // the object a sprite works for (a dialog), low and high halves
   LOGICFIELD_OWNER_HI,
+  LOGICFIELD_HOME_X,         // where a sprite returns to
+  LOGICFIELD_HOME_Y,
+  LOGICFIELD_TIMER,          // ms counted up with the frame delta
+  LOGICFIELD_SCALE,          // float: a scale a logic keeps between its states
+  LOGICFIELD_ARROW_DIRECTION,  // a tip arrow's keypad direction (2 down, 8 up, ...)
+  LOGICFIELD_ARROW_DISMISS,    // non-zero: a click sends it away
+  LOGICFIELD_ARROW_CONTROL,    // the GUI control it points at (0: none)
+  LOGICFIELD_ARROW_COMMAND,    // the menu command it points at (0: none)
+  LOGICFIELD_ARROW_PERSON,     // the person it follows (0: none)
+  LOGICFIELD_ARROW_STEPS,      // pixels moved since the bob last turned
 };
 
 // Bits of LOGICFIELD_FLIGHT.

@@ -17,6 +17,8 @@
 #include "game/shell/LogoState.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/SpriteHelpers.h"
+#include "game/shell/TitleState.h"
+#include "game/shell/Tween.h"
 #include "platform/QelCursor.h"
 #include "platform/QelWindow.h"
 
@@ -110,7 +112,7 @@ SLogicRow s_Registry[] = {
     {"PhoneBarsLogic", nullptr},
     {"TalkerLogic", nullptr},
     {"TalkerBlinkLogic", nullptr},
-    {"TipArrowLogic", nullptr},
+    {"TipArrowLogic", TipArrowLogic},
     {"DialogBaseLogic", DialogBaseLogic},
     {"DialogDarkenLogic", DialogDarkenLogic},
     {"EndStarLogic", nullptr},
@@ -121,10 +123,10 @@ SLogicRow s_Registry[] = {
     {"EndPhoneCommLogic", nullptr},
     {"EndPhoneBarsLogic", nullptr},
     {"RetryDialogLogic", nullptr},
-    {"TitleShelfLogic", nullptr},
-    {"TitleStarLogic", nullptr},
-    {"TitleLogoLogic", nullptr},
-    {"TitleShopLogic", nullptr},
+    {"TitleShelfLogic", TitleShelfLogic},
+    {"TitleStarLogic", TitleStarLogic},
+    {"TitleLogoLogic", TitleLogoLogic},
+    {"TitleShopLogic", TitleShopLogic},
     {"MallAreaFadeInLogic", nullptr},
     {"MallHostLogic", nullptr},
     {"MallHostBlinkLogic", nullptr},
@@ -703,5 +705,74 @@ int GenericQelFuncBaseTXYLogic(CDynamic* pDynamic) {
 int AlphaTrailLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
   if (p && p->m_pLogic && FadeOverWindow(p, p->m_pLogic.get(), 250, false, 0, 255)) Remove(p);
+  return 1;
+}
+
+namespace {
+
+// A tip arrow's step for each keypad direction (5 and 0 stand still).
+struct SArrowStep {
+  int dx, dy;
+};
+const SArrowStep kArrowSteps[10] = {{0, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+const int kArrowShowDelayMs = 450;
+const int kArrowFadeInMs = 350;
+const int kArrowFadeOutMs = 275;
+const int kArrowStepMs = 25;
+const int kArrowStepsPerTurn = 11;
+enum : int { kArrowWaiting = 12059, kArrowShown = 15, kArrowLeaving = 29 };
+
+// A click this frame sends a dismiss-on-click arrow away. (The host, the people and the menus an
+// arrow may wait on belong to the play screen.)
+bool ArrowSeesClick() {
+  return g_pPlayScreenInput && (g_pPlayScreenInput->bLeftClickSeen || g_pPlayScreenInput->bRightClickSeen);
+}
+
+void BobArrow(CSprite* p, CLogic* pLogic) {
+  const int nDirection = LogicInt(pLogic, LOGICFIELD_ARROW_DIRECTION);
+  const SArrowStep step = nDirection >= 0 && nDirection <= 9 ? kArrowSteps[nDirection] : SArrowStep{0, 0};
+  int& nTimer = LogicInt(pLogic, LOGICFIELD_TIMER);
+  int& nSteps = LogicInt(pLogic, LOGICFIELD_ARROW_STEPS);
+  int& nBack = LogicInt(pLogic, LOGICFIELD_COUNTER);
+  for (nTimer += int(g_nFrameDelta); nTimer >= kArrowStepMs; nTimer -= kArrowStepMs) {
+    const int nSign = nBack ? -1 : 1;
+    p->m_nPosX += step.dx * nSign;
+    p->m_nPosY += step.dy * nSign;
+    if (++nSteps >= kArrowStepsPerTurn) {
+      nSteps = 0;
+      nBack = !nBack;
+    }
+  }
+}
+
+}  // namespace
+
+int TipArrowLogic(CDynamic* pDynamic) {
+  CSprite* p = SpriteOf(pDynamic);
+  if (!p || !p->m_pLogic || UpdateSpriteTween(p)) return 1;
+  CLogic* pLogic = p->m_pLogic.get();
+  switch (pLogic->m_nState) {
+    case 0:
+      NoCollide(p);
+      Hide(p);
+      BindDefaultAni(p);
+      pLogic->m_nWait = kArrowShowDelayMs;
+      pLogic->m_nState = kArrowWaiting;
+      break;
+    case kArrowWaiting:
+      StartSpriteFadeIn(p, Now(), kArrowFadeInMs, kArrowShown, 0, 255);
+      break;
+    case kArrowShown:
+      p->TickAni();
+      BobArrow(p, pLogic);
+      if (LogicInt(pLogic, LOGICFIELD_ARROW_DISMISS) && ArrowSeesClick())
+        StartSpriteFadeOut(p, Now(), kArrowFadeOutMs, kArrowLeaving, 0, 255);
+      break;
+    case kArrowLeaving:
+      Remove(p);
+      break;
+    default:
+      break;
+  }
   return 1;
 }

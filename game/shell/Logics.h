@@ -31,9 +31,10 @@ int AddLogics(CKiv* pKiv);
 // runs the empty logic instead. Null when the engine does not run or the sprite cannot be made.
 CSprite* CreateLogicSprite(CKiv* pKiv, int nId, int x, int y, int nDepth, const char* pLogicName, DWORD nFlags);
 
-// What the hint pop-ups read of the play screen: its sub-state (2 while playing) and whether the
-// player clicked, pressed a key or a control took the input this frame. The play screen points
-// g_pPlayScreenInput at its own; without one the hints leave at once.
+// What the hint pop-ups and tip arrows read of the screen running: its play sub-state (2 while
+// playing) and whether the player clicked, pressed a key or a control took the input this frame.
+// The play screen and the title point g_pPlayScreenInput at their own; without one the hints
+// leave at once.
 struct SPlayScreenInput {
   int nSubState = 0;
   bool bLeftClickSeen = false;
@@ -67,3 +68,5 @@ int FlashLogic(CDynamic* pDynamic);
 int TileFadeInLogic(CDynamic* pDynamic);
 int GenericQelFuncBaseTXYLogic(CDynamic* pDynamic);
 int AlphaTrailLogic(CDynamic* pDynamic);
+// A tip arrow: waits, fades in, bobs along its direction and fades out when sent away.
+int TipArrowLogic(CDynamic* pDynamic);

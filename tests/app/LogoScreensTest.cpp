@@ -101,13 +101,13 @@ TEST_F(LogoScreens, AClickSpaceOrEscapeSkipsTheLogoAndOtherKeysDoNothing) {
     }
     Frames(2);
     Then([this, c] { EXPECT_EQ(CurrentStateId(), c.state) << c.what; });
-    // The second logo is skipped the same way; the title it leads to is not part of the game.
-    if (c.state == STATE_LOGO2) Key(VK_SPACE);
-    Then([this, c] { EXPECT_EQ(CurrentStateId(), c.state) << c.what; });
+    // The second logo is skipped the same way, to the title.
+    if (c.state == STATE_LOGO2) {
+      Key(VK_SPACE);
+      Then([this, c] { EXPECT_EQ(CurrentStateId(), STATE_TITLE) << c.what; });
+    }
     CloseGame();
     ASSERT_EQ(RunGame(), 1);
-    if (c.state == STATE_LOGO2)
-      EXPECT_NE(Log().find("the TITLE state (3) is not part of the game yet; the LOGO2 state stays"), std::string::npos);
   }
 }
 

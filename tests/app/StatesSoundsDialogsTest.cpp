@@ -8,12 +8,20 @@
 #include "engine/kiv/Kiv.h"
 #include "engine/sound/SoundMgr.h"
 #include "game/shell/DialogBaseState.h"
+#include "game/shell/DialogHelpState.h"
+#include "game/shell/DialogInGameMenuState.h"
+#include "game/shell/DialogOptionsState.h"
+#include "game/shell/DialogQuitState.h"
+#include "game/shell/DialogUserListState.h"
+#include "game/shell/DialogUserNameState.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameMgr.h"
 #include "game/shell/GameSound.h"
 #include "game/shell/LoadingState.h"
 #include "game/shell/Logo2State.h"
 #include "game/shell/LogoState.h"
+#include "game/shell/TitleState.h"
+#include "game/sim/PlayState.h"
 #include "platform/QelKeys.h"
 #include "platform/QelPngWriter.h"
 #include "render/QelD3DMgr.h"
@@ -30,10 +38,18 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
     const std::type_info* type;  // null: refused
   } cases[] = {{1, "LOGO", &typeid(CLogoState)},
                {2, "LOGO2", &typeid(CLogo2State)},
+               {4, "PLAY", &typeid(CPlayState)},
                {18, "LOADING", &typeid(CLoadingState)},
                {55, "DIALOGS_GENERIC", &typeid(CDialogGenericState)},
-               {3, "TITLE", nullptr},  // a state of the table whose screen is not part of the game yet
-               {64, "DIALOGS_HELP", nullptr},
+               {3, "TITLE", &typeid(CTitleState)},
+               {54, "DIALOGS_INGAMEMENU", &typeid(CDialogInGameMenuState)},
+               {60, "DIALOGS_QUIT", &typeid(CDialogQuitState)},
+               {61, "DIALOGS_OPTIONS", &typeid(CDialogOptionsState)},
+               {62, "DIALOGS_USERNAME", &typeid(CDialogUserNameState)},
+               {63, "DIALOGS_USERLIST", &typeid(CDialogUserListState)},
+               {64, "DIALOGS_HELP", &typeid(CDialogHelpState)},
+               {65, "DIALOGS_HELPSHOPS", &typeid(CDialogHelpShopsState)},
+               {67, "INTRO", nullptr},  // a state of the table whose screen is not part of the game yet
                {0, "Unknown", nullptr},
                {5, "Unknown", nullptr},
                {53, "Unknown", nullptr},
@@ -49,7 +65,7 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
   }
   g_Log.Close();
   const std::string log = TempFolder::Read(logPath);
-  EXPECT_NE(log.find("the TITLE state (3) is not part of the game yet"), std::string::npos);
+  EXPECT_NE(log.find("the INTRO state (67) is not part of the game yet"), std::string::npos);
   EXPECT_EQ(log.find("(68)"), std::string::npos);  // outside the table: nothing to say
 }
 

@@ -70,7 +70,9 @@ def button_set(folder, w, h, label, base, size, icon=None, states=BUTTON_STATES)
 # Frame 0 is the clean pane, frame 1 its working copy (same size, drawn over at run time).
 
 
-def pane_body(w, h, accent, title=None, header_band=True, extra=""):
+def pane_body(w, h, accent, title=None, header_band=True, extra="", foot=80):
+    """A dialog pane: paper with a header band and a cream inner band that ends foot pixels
+    above the bottom (the dialog buttons' row sits in that foot)."""
     parts = [plaque(6, 6, w - 12, h - 14, PALETTE["paper"], r=28, band=False, stroke_width=4)]
     if header_band:
         parts.append('<rect x="18" y="16" width="%d" height="70" rx="20" fill="%s" '
@@ -78,7 +80,7 @@ def pane_body(w, h, accent, title=None, header_band=True, extra=""):
         parts.append('<rect x="24" y="20" width="%d" height="24" rx="12" fill="#FFF" '
                      'opacity="0.28"/>' % (w - 48))
     parts.append('<rect x="20" y="%d" width="%d" height="%d" rx="18" fill="%s"/>'
-                 % (104 if header_band else 20, w - 40, h - (184 if header_band else 100),
+                 % (104 if header_band else 20, w - 40, h - foot - (104 if header_band else 20),
                     PALETTE["cream"]))
     if title:
         parts.append(text(w / 2, 51, title, 30, fill="white", stroke="ink", stroke_width=5))
@@ -86,8 +88,8 @@ def pane_body(w, h, accent, title=None, header_band=True, extra=""):
     return "\n".join(parts)
 
 
-def pane_set(folder, w, h, accent, title=None, header_band=True, extra="", frames=(0, 1)):
-    body = pane_body(w, h, accent, title, header_band, extra)
+def pane_set(folder, w, h, accent, title=None, header_band=True, extra="", frames=(0, 1), foot=80):
+    body = pane_body(w, h, accent, title, header_band, extra, foot)
     return [item(frame_path(folder, f), w, h, body) for f in frames]
 
 

@@ -7,19 +7,25 @@
 //   shot NAME        the frame last presented, written as NAME.png
 //   expect-state ID  the current state must be the one of that id
 //   expect-log TEXT  the game's log must hold the text
+//   dialog ID [N]    the dialog of that state id opens as its opener in the game opens it (the
+//                    help at topic N); for dialogs whose screens of their own come later
+//   level MODE N     play starts at level N of the mode ("career" or "sandbox") in the level's
+//                    mall area: the play requests are set as the front end sets them, then the
+//                    game's play command (40005) is posted; from play itself it starts play anew
 //   quit             the game's window is closed
-// Blank lines and lines starting with "#" are skipped.
+// Blank lines and lines starting with "#" are skipped. A click or key that is the script's last
+// line may end the game itself (an Exit button).
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kQuit };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kQuit };
   Kind kind = kQuit;
   int nLine = 0;
-  int a = 0;  // x, key code, milliseconds or state id
-  int b = 0;  // y
+  int a = 0;  // x, key code, milliseconds, state id or game mode
+  int b = 0;  // y, the help topic or level
   std::string sText;
 };
 

@@ -2,7 +2,7 @@
 pages and the shops help, the e-mail and tell-a-friend panes."""
 import textwrap
 
-from artkit import (AREA_W, BUTTON_STATES, PALETTE, SHOP_W, area_block, button_set, dark,
+from artkit import (AREA_W, PALETTE, SHOP_W, area_block, button_set, dark,
                     frame_path, host_body, item, pane_body, pane_set, plaque, shop_picture, star,
                     text)
 from GAME.art import SHOP_KINDS
@@ -10,8 +10,9 @@ from GAME.art import SHOP_KINDS
 
 def userlist_pane():
     w, h = 440, 560
+    prompt = text(w / 2, 150, "Click a name to play as that player", 19, fill="slate")
     return [item(frame_path("DIALOGS/USERLIST/IMAGES/PANE", f), w, h,
-                 pane_body(w, h, "purple", "Players")) for f in (0, 1)]
+                 pane_body(w, h, "purple", "Players", extra=prompt)) for f in (0, 1)]
 
 
 # The twenty help pages, in page order (pages 1 and 2 are frames 1 and 2, pages 3..20 are
@@ -123,15 +124,18 @@ def help_panes():
 
 
 def user_buttons():
-    # Profile rows of the player list: the name is written over frames 1, 2 and 4 at run time.
+    # Profile rows of the player list: the name is written over frames 1, 2 and 4 at run time
+    # from the clean pictures (frame 1 for frame 1, frame 4 for frames 2 and 4): grey names on
+    # cream rows, the selected player's white on blue.
     w, h = 360, 48
     out = []
-    rows = ["USER%d" % i for i in range(5)]
-    for name in rows + ["CLEANNORMAL", "CLEANSELECTED"]:
-        frames = {"CLEANNORMAL": (1,), "CLEANSELECTED": (4,)}.get(name, BUTTON_STATES)
-        for s in frames:
-            fill = {1: PALETTE["cream"], 2: dark(PALETTE["cream"], 0.08), 3: PALETTE["grey"],
-                    4: PALETTE["orange"]}[s]
+    fills = {"USER": {1: PALETTE["cream"], 2: dark(PALETTE["cream"], 0.08), 3: PALETTE["grey"],
+                      4: PALETTE["sun"]},
+             "CLEANNORMAL": {1: PALETTE["cream"], 4: PALETTE["sun"]},
+             "CLEANSELECTED": {1: PALETTE["skydeep"], 4: dark(PALETTE["skydeep"], 0.12)}}
+    rows = [("USER%d" % i, "USER") for i in range(5)]
+    for name, look in rows + [("CLEANNORMAL", "CLEANNORMAL"), ("CLEANSELECTED", "CLEANSELECTED")]:
+        for s, fill in sorted(fills[look].items()):
             body = plaque(3, 3, w - 6, h - 10, fill, r=16, shadow=(s != 2))
             out.append(item(frame_path("DIALOGS/USERLIST/IMAGES/BUTTONS/" + name, s), w, h,
                             body))

@@ -30,8 +30,8 @@ def options_pane():
     # x 63..317 at y 265, 344 and 423; OK and CANCEL along the bottom.
     w, h = 380, 540
     extra = [text(100, 125, "Full screen", 20, anchor="start", fill="slate"),
-             text(100, 177, "Ignore wide screens", 20, anchor="start", fill="slate")]
-    for y, label in ((265, "Effects volume"), (344, "Ambient volume"), (423, "Music volume")):
+             text(100, 177, "Wide screen", 20, anchor="start", fill="slate")]
+    for y, label in ((265, "Effects volume"), (344, "Music volume"), (423, "Ambient volume")):
         extra.append(text(63, y - 30, label, 18, anchor="start", fill="slate"))
         extra.append('<rect x="60" y="%d" width="261" height="12" rx="6" fill="%s" '
                      'stroke="%s" stroke-width="2.5"/>' % (y - 6, PALETTE["sky"], PALETTE["ink"]))
@@ -46,10 +46,13 @@ def logo_header():
 
 
 def edit_box():
-    w, h = 360, 36
+    # The field's text is light grey (text preset 4), so the box is dark: ink, with an orange
+    # rim while the field takes the typing. The picture is a little larger than the field's
+    # text rectangle (360 x 36), so the text keeps clear of the rim.
+    w, h = 376, 40
     out = []
-    for f, edge in ((1, "ink"), (2, "orange")):
-        body = rounded(2, 2, w - 4, h - 4, 12, "white", stroke=edge, stroke_width=3)
+    for f, edge in ((1, "slate"), (2, "orange")):
+        body = rounded(2, 2, w - 4, h - 4, 12, "ink", stroke=edge, stroke_width=3)
         out.append(item(frame_path("GAME/IMAGES/DIALOGS/EDITS", f), w, h, body))
     return out
 
@@ -83,15 +86,22 @@ def dialogs():
     # Generic pane: header text (19, 16)-(471, 85), body (25, 120)-(465, 362), buttons at
     # y = height - 54.
     out += pane_set("GAME/IMAGES/DIALOGS/PANES/GENERIC", 490, 420, "skydeep")
-    out += pane_set("GAME/IMAGES/DIALOGS/PANES/INGAMEMENU", 250, 420, "purple", "Menu")
-    out += pane_set("GAME/IMAGES/DIALOGS/PANES/QUIT", 484, 380, "coral", "Quit?")
-    out += pane_set("GAME/IMAGES/DIALOGS/PANES/USERNAME", 490, 300, "purple", "Your name")
+    # The menu's and the quit choice's buttons stand in a column on the inner band, down to
+    # y 387 and 333.
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/INGAMEMENU", 250, 420, "purple", "Menu", foot=20)
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/QUIT", 484, 380, "coral", "Quit?", foot=30,
+                    extra=text(242, 140, "Back to the title, or out of the game?", 19,
+                               fill="slate"))
+    # The name field is at (244, 185); the prompt above it.
+    out += pane_set("GAME/IMAGES/DIALOGS/PANES/USERNAME", 490, 300, "purple", "Your name",
+                    extra=text(245, 134, "Type the new player's name:", 20, fill="slate"))
     out += options_pane()
     out += logo_header()
-    out += badge("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 440, 70, "Quit the game?",
-                 "coral")
-    out += badge("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 440, 70, "Delete player?",
-                 "coral")
+    # Header badges hang over the foot of the pane's header band, as the logo does.
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/QUITCONFIRMATION", 320, 76, "Quit the game?",
+                 "coral", 28, r=30)
+    out += badge("GAME/IMAGES/DIALOGS/HEADERS/DELETEPROFILE", 320, 76, "Delete player?",
+                 "coral", 28, r=30)
     out += edit_box() + check_boxes() + slider_knobs()
     return out
 

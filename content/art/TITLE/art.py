@@ -33,12 +33,12 @@ def title_button(name, label, base, w, h, size):
 
 
 def profiles_button():
-    # Sits under the welcome line (centred on (627, 47), 400 x 44): a name plaque whose lower
-    # band is the clickable "change player" tab.
+    # The whole picture is the button: the welcome line (centred on (627, 47), written white on
+    # the purple plaque that "TITLE_SCREENS" has under it) shows through its clear top, and the
+    # "change player" tab hangs below.
     def draw(s):
         dy = 2 if s == 2 else 0
-        body = [plaque(4, 2, 412, 50, PALETTE["paper"], r=18),
-                plaque(110, 48 + dy, 200, 34, state_fill("skydeep", s, 0.15, 0.2), r=14,
+        body = [plaque(110, 48 + dy, 200, 34, state_fill("skydeep", s, 0.15, 0.2), r=14,
                        shadow=(s != 2)),
                 text(210, 65 + dy, "Change player", 16, fill="white", stroke="ink",
                      stroke_width=3.5)]
@@ -110,7 +110,8 @@ def title_shelf():
 
 
 def title_logo2():
-    return badge("TITLE/IMAGES/LOGO2", 180, 100, "partner", "teal", 26, r=24)
+    # "TITLE_LOGO2" at (913, 623): the edition's own badge beside the game's name.
+    return badge("TITLE/IMAGES/LOGO2", 180, 100, "Deluxe", "teal", 30, r=24)
 
 
 def generate():
