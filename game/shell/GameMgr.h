@@ -288,6 +288,8 @@ class CGameMgr : public CQelGameMgr {
   void LoadGlobalResources();
   // The talk library, when a presentation is installed.
   void StartTalks();
+  // The simulation's feature, shop and person managers; false ends start-up.
+  bool StartSimulation();
   void SaveUsers();
   void SaveOptionsAndUsers();
   // Two frames at once, so the screen is current before a dialog or a mode change.
