@@ -38,6 +38,7 @@
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/ShopMgr.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
 #include "gui/QelGuiCtrlMgr.h"
 #include "gui/QelGuiKivButtonCtrl.h"
@@ -71,18 +72,18 @@ SPlayScreenInput s_Input;
 const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Update(); }},
     {"g_EventMgr", nullptr},
-    {"g_WaldoMgr", nullptr},
-    {"g_TopBar", nullptr},
-    {"g_CornerMgr", nullptr},
+    {"g_WaldoMgr", [] { PresentationUpdate(PRESPART_WALDO); }},
+    {"g_TopBar", [] { PresentationUpdate(PRESPART_TOPBAR); }},
+    {"g_CornerMgr", [] { PresentationUpdate(PRESPART_CORNER); }},
     {"g_ActionMgr", [] { g_ActionMgr.Update(); }},
-    {"g_MenuMgr", nullptr},
+    {"g_MenuMgr", [] { PresentationUpdate(PRESPART_MENU); }},
     {"g_Player", [] { g_Player.Update(); }},
     {"g_GoalMgr", nullptr},
-    {"g_PhoneMgr", nullptr},
-    {"g_Host", nullptr},
-    {"g_TipMgr", nullptr},
+    {"g_PhoneMgr", [] { PresentationUpdate(PRESPART_PHONE); }},
+    {"g_Host", [] { PresentationUpdate(PRESPART_HOST); }},
+    {"g_TipMgr", [] { PresentationUpdate(PRESPART_TIPS); }},
     {"g_AmbientMgr", [] { g_AmbientMgr.Update(); }},
     {"g_EndMgr", nullptr},
 };
@@ -90,31 +91,31 @@ const CPlayState::SStep kFrameOrder[] = {
 // Who is offered a left click, in this order, each while the tutorial allows its input area;
 // the first that takes it ends the offer.
 const CPlayState::SClickStep kClickOrder[] = {
-    {"g_Host", 8, nullptr},
-    {"g_MenuMgr", 3, nullptr},
-    {"g_CornerMgr", 4, nullptr},
-    {"g_PhoneMgr", 7, nullptr},
+    {"g_Host", 8, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_HOST, n, x, y); }},
+    {"g_MenuMgr", 3, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_MENU, n, x, y); }},
+    {"g_CornerMgr", 4, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_CORNER, n, x, y); }},
+    {"g_PhoneMgr", 7, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_PHONE, n, x, y); }},
     {"g_EventMgr", 4, nullptr},
     {"g_GoalMgr", 9, nullptr},
-    {"g_SimMgr", 5, nullptr},
+    {"g_SimMgr", 5, [](WPARAM n, int x, int y) { return g_SimMgr.OnClick(n, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
 };
 
 // The order the managers end in when play is left.
 const CPlayState::SStep kEndOrder[] = {
     {"g_MapMgr", [] { g_MapMgr.Term(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Term(); }},
     {"g_EventMgr", nullptr},
-    {"g_WaldoMgr", nullptr},
-    {"g_TopBar", nullptr},
-    {"g_BottomBar", nullptr},
-    {"g_CornerMgr", nullptr},
+    {"g_WaldoMgr", [] { PresentationEnd(PRESPART_WALDO); }},
+    {"g_TopBar", [] { PresentationEnd(PRESPART_TOPBAR); }},
+    {"g_BottomBar", [] { PresentationEnd(PRESPART_BOTTOMBAR); }},
+    {"g_CornerMgr", [] { PresentationEnd(PRESPART_CORNER); }},
     {"g_ActionMgr", [] { g_ActionMgr.Term(); }},
-    {"g_MenuMgr", nullptr},
+    {"g_MenuMgr", [] { PresentationEnd(PRESPART_MENU); }},
     {"g_GoalMgr", nullptr},
-    {"g_PhoneMgr", nullptr},
-    {"g_Host", nullptr},
-    {"g_TipMgr", nullptr},
+    {"g_PhoneMgr", [] { PresentationEnd(PRESPART_PHONE); }},
+    {"g_Host", [] { PresentationEnd(PRESPART_HOST); }},
+    {"g_TipMgr", [] { PresentationEnd(PRESPART_TIPS); }},
     {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
     {"g_EndMgr", nullptr},
     {"g_CheatMgr", nullptr},
@@ -438,7 +439,11 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people, the events and the search start here once they are part of the game.
+  // The people come in; the events start here once they are part of the game.
+  g_SimMgr.Reset();
+  g_SimMgr.SetSpawnRange(32 * g_MapMgr.GetRowCount(), 48 * g_MapMgr.GetRowCount());
+  g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
+  if (!g_LevelMgr.IsTutorialLevel()) g_SimMgr.PlaceInitialCustomers(16);
   g_AmbientMgr.Play("AMBIENTS_MALLCROWD", "MALLCROWD", 1000);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
   g_ActionMgr.Reset();
@@ -472,6 +477,7 @@ bool CPlayState::StartLevel(bool bSnapshot) {
   g_nLevelTime = 0;
   if (g_LevelMgr.IsTutorialLevel()) AddSkipTutorialButton();
   else HideSkipTutorialButton();
+  if (IPlayPresentation* p = GetPlayPresentation()) p->OnLevelStart(g_nCurrentLevel);
   // The retry manager takes its snapshot here once it is part of the game.
   (void)bSnapshot;
   if (g_nGameMode == GAMEMODE_CAREER) {
@@ -500,6 +506,7 @@ bool CPlayState::SetupLevelGoals() {
 
 bool CPlayState::OnLevelComplete() {
   AutoSave();
+  if (IPlayPresentation* p = GetPlayPresentation()) p->OnLevelWon();
   g_ActionMgr.Add(ACTION_END_SEQUENCE, 0, 0, 500);
   g_ActionMgr.Add(ACTION_DISMISS_CORNER, 0, 0, 750);
   m_bLevelComplete = true;
@@ -609,6 +616,7 @@ void CPlayState::FadeInArea() {
   if (!g_Kiv.IsValid()) return;
   // The bars' backgrounds join the map's here with the bars.
   if (g_MapMgr.GetRowCount() > 0) g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, CMapBackground::kSetName, 1, 0);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->AddBackgrounds();
   CPageMgr* pPages = g_Kiv.m_pPageMgr;
   g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   if (BeginScreenFade(kFadeMs, kWidescreenFrame)) {
@@ -631,6 +639,7 @@ bool CPlayState::Redraw(int nFlags) {
   LoadBackground(kScreenName, 2);
   LoadBackground(kScreenName, 1);
   if (g_MapMgr.GetRowCount() > 0) g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, CMapBackground::kSetName, 1, 0);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->AddBackgrounds();
   if (nFlags) DrawPagesAndSprites(false);
   return true;
 }
@@ -676,7 +685,7 @@ bool CPlayState::DrawOverlay() {
 bool CPlayState::OnMouseMove(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
   g_MapMgr.SetMousePos(x, y);
-  // The menus have the mouse first once they are part of the game.
+  if (IPlayPresentation* p = GetPlayPresentation()) p->OnMouseMove(nFlags, x, y);
   g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
   return true;
 }
@@ -705,6 +714,7 @@ bool CPlayState::OnRButtonDown(WPARAM nFlags, int x, int y) {
 
 bool CPlayState::OnLButtonUp(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
+  if (IPlayPresentation* p = GetPlayPresentation()) p->OnMouseUp(nFlags, x, y);
   g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
   return true;
 }

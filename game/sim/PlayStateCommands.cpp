@@ -19,6 +19,7 @@
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PersonGroup.h"
+#include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
@@ -81,7 +82,9 @@ void RandomDecor(CShop& shop) {
 }  // namespace
 
 bool CPlayState::OnCommand(int, int nId, LPARAM lParam) {
-  // Menu commands (24001..24999) go to the menus first once they are part of the game.
+  // The play screen's own (its menus, the host's buttons, the phone) go to it first.
+  if (IPlayPresentation* p = GetPlayPresentation())
+    if (p->OnCommand(nId, lParam)) return true;
   return RunCommand(nId, lParam);
 }
 

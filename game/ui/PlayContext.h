@@ -11,3 +11,22 @@ bool IsTutorialLevelPlayed();
 // The play screen reports itself here while it runs; tests drive these too.
 void SetPlayScreenRunning(bool bRunning);
 void SetPlayScreenLoading(bool bLoading);
+
+// The mall stands still: the sim manager's freeze (a menu, a page, a call) or a dialog's.
+bool IsMallFrozen();
+// The goal panels' tips are hidden before another presenter speaks (nothing until the goal
+// manager installs its hide).
+void HidePlayGoalTips();
+void SetHideGoalTips(void (*pfnHide)());
+
+// What the presentation asks of the goal manager: how many goals the level has and how many are
+// unmet (the first among them or not), the goal time, the goal timer's bonus tier (3 the red
+// one), whether a goal panel is moving or a goal tip is shown. No goals until the goal manager
+// is part of the game.
+int GetPlayGoalCount();
+int GetPlayUnmetGoalCount();
+bool IsFirstPlayGoalUnmet();
+int GetPlayGoalTime();
+int GetPlayGoalBonusTier();
+bool IsPlayGoalDisplayMoving();
+bool IsPlayGoalTipShown();
