@@ -1,6 +1,7 @@
 #include "game/ui/PlayScreen.h"
 
 #include "engine/kiv/LogicMgr.h"
+#include "game/shell/GameHelpers.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/Logics.h"
 #include "game/sim/ActionMgr.h"

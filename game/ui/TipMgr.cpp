@@ -177,7 +177,9 @@ void CTipMgr::Update() {
 }
 
 bool CTipMgr::Ready(int nIdleMs) const {
-  return !g_Host.IsTalking() && g_Host.GetIdleTime() > nIdleMs && !IsMallFrozen();
+  // The tutorial's lessons go on while its menus hold the mall still.
+  const bool bFrozenOk = nIdleMs == kTutorialIdleMs;
+  return !g_Host.IsTalking() && g_Host.GetIdleTime() > nIdleMs && (bFrozenOk || !IsMallFrozen());
 }
 
 bool CTipMgr::Say(const char* pTalkId, int nDelay, bool bHold, int nButtonKind, int nButtonId) {
