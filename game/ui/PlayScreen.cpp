@@ -108,7 +108,10 @@ void CPlayScreen::EndPart(int nPart) {
       g_CornerMgr.Clear();
       break;
     case PRESPART_MENU:
+      // The menus' bubble and sprites go while the engine they live in does.
       g_MenuMgr.CloseAllNow();
+      g_MenuMgr.GetBubble().Release();
+      g_MenuMgr.KillFadeSprites();
       break;
     case PRESPART_PHONE:
       g_PhoneMgr.Clear();

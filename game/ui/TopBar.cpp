@@ -53,16 +53,34 @@ int CTopBar::GetLevelValue() {
   return g_nGameMode == GAMEMODE_SANDBOX ? g_GameStats.Get(STAT_SALES) : g_Player.GetLevel();
 }
 
+namespace {
+CDynamic* Registered(DWORD nSerial) {
+  if (!nSerial || !g_Kiv.IsValid()) return nullptr;
+  for (CDynamic* p : g_Kiv.m_pDynamicMgr->GetList())
+    if (p->m_nSerial == nSerial && !(p->m_nFlags & DYNFLAG_DELETE)) return p;
+  return nullptr;
+}
+}  // namespace
+
+CSpriteNum64* CTopBar::GetMoneyNumber() const {
+  CDynamic* p = Registered(m_nMoneySerial);
+  return p && p->GetType() == KIVTYPE_MULTISPRITE ? static_cast<CSpriteNum64*>(p) : nullptr;
+}
+
+CSpriteNum* CTopBar::GetLevelNumber() const {
+  CDynamic* p = Registered(m_nLevelSerial);
+  return p && p->GetType() == KIVTYPE_MULTISPRITE ? static_cast<CSpriteNum*>(p) : nullptr;
+}
+
 void CTopBar::KillSprites() {
   for (int nId : {SPRITE_TOPBAR_LOGO, SPRITE_TOPBAR_MONEY, SPRITE_TOPBAR_LEVEL}) KillSpritesById(nId, false);
-  if (m_pMoney) m_pMoney->m_nFlags |= DYNFLAG_DELETE;
-  if (m_pLevel) m_pLevel->m_nFlags |= DYNFLAG_DELETE;
+  if (CDynamic* p = Registered(m_nMoneySerial)) p->m_nFlags |= DYNFLAG_DELETE;
+  if (CDynamic* p = Registered(m_nLevelSerial)) p->m_nFlags |= DYNFLAG_DELETE;
 }
 
 void CTopBar::Term() {
   if (g_Kiv.IsValid()) KillSprites();
-  m_pMoney = nullptr;
-  m_pLevel = nullptr;
+  m_nMoneySerial = m_nLevelSerial = 0;
 }
 
 bool CTopBar::Reset() {
@@ -74,11 +92,13 @@ bool CTopBar::CreateSprites() {
   if (!g_Kiv.IsValid()) return false;
   KillSprites();
   const int64_t nMoney = g_Player.GetMoney();
-  m_pMoney = CreateSpriteNum64(&g_Kiv, SPRITE_TOPBAR_MONEY_NUMBER, DWORD(uint64_t(nMoney)), LONG(nMoney >> 32),
+  CSpriteNum64* pMoney = CreateSpriteNum64(&g_Kiv, SPRITE_TOPBAR_MONEY_NUMBER, DWORD(uint64_t(nMoney)), LONG(nMoney >> 32),
                                "GAME_BARS_NUMBERS_GREEN", 456, 16, kDepth, 12, -3, kMoneyFlags);
-  m_pLevel = CreateSpriteNum(&g_Kiv, SPRITE_TOPBAR_LEVEL_NUMBER, GetLevelValue(), "GAME_BARS_NUMBERS_PURPLE", 756, 16,
+  CSpriteNum* pLevel = CreateSpriteNum(&g_Kiv, SPRITE_TOPBAR_LEVEL_NUMBER, GetLevelValue(), "GAME_BARS_NUMBERS_PURPLE", 756, 16,
                              kDepth, 3, -3, kLevelFlags);
-  if (!m_pMoney || !m_pLevel) return false;
+  m_nMoneySerial = pMoney ? pMoney->m_nSerial : 0;
+  m_nLevelSerial = pLevel ? pLevel->m_nSerial : 0;
+  if (!pMoney || !pLevel) return false;
   CreateLogicSprite(&g_Kiv, SPRITE_TOPBAR_LOGO, 146, 39, kLogoDepth, "TopBarLogoLogic", 0);
   CreateLogicSprite(&g_Kiv, SPRITE_TOPBAR_MONEY, 414, 26, kDepth, "TopBarMoneyLogic", 0);
   CreateLogicSprite(&g_Kiv, SPRITE_TOPBAR_LEVEL, 716, 30, kDepth, "TopBarLevelLogic", 0);
@@ -86,8 +106,8 @@ bool CTopBar::CreateSprites() {
 }
 
 void CTopBar::UpdateValues() {
-  if (m_pMoney) m_pMoney->SetValue(g_Player.GetMoney());
-  if (m_pLevel) m_pLevel->SetValue(GetLevelValue());
+  if (CSpriteNum64* p = GetMoneyNumber()) p->SetValue(g_Player.GetMoney());
+  if (CSpriteNum* p = GetLevelNumber()) p->SetValue(GetLevelValue());
 }
 
 void CTopBar::AddBackground() {

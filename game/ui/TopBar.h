@@ -2,6 +2,8 @@
 // change) and the player level, or the mall's sales in the sandbox, beside the game's logo.
 #pragma once
 
+#include "platform/QelTypes.h"
+
 class CDynamic;
 class CSaveReader;
 class CSaveWriter;
@@ -31,8 +33,9 @@ class CTopBar {
   bool Save(CSaveWriter&) const { return true; }
   bool Load(CSaveReader&) { return CreateSprites(); }
 
-  CSpriteNum64* GetMoneyNumber() const { return m_pMoney; }
-  CSpriteNum* GetLevelNumber() const { return m_pLevel; }
+  // The numbers while they exist (kept by serial: the engine may have cleared its sprites).
+  CSpriteNum64* GetMoneyNumber() const;
+  CSpriteNum* GetLevelNumber() const;
   // What the level number shows: the player level, or the sales in the sandbox.
   static int GetLevelValue();
 
@@ -41,8 +44,8 @@ class CTopBar {
   static int TopBarLevelLogic(CDynamic* pDynamic);
 
  private:
-  CSpriteNum64* m_pMoney = nullptr;
-  CSpriteNum* m_pLevel = nullptr;
+  DWORD m_nMoneySerial = 0;
+  DWORD m_nLevelSerial = 0;
 };
 
 extern CTopBar g_TopBar;
