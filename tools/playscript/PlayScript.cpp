@@ -74,8 +74,15 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
     } else if (sWord == "key") {
       c.kind = SPlayCommand::kKey;
       in >> c.sText;
-      c.a = KeyCode(c.sText);
-      bOk = c.a != 0;
+      const size_t nPlus = c.sText.find('+');
+      if (nPlus != std::string::npos && nPlus > 0) {
+        c.b = KeyCode(c.sText.substr(0, nPlus));
+        c.a = KeyCode(c.sText.substr(nPlus + 1));
+        bOk = c.a != 0 && c.b != 0;
+      } else {
+        c.a = KeyCode(c.sText);
+        bOk = c.a != 0;
+      }
     } else if (sWord == "type") {
       c.kind = SPlayCommand::kType;
       c.sText = Rest(sLine, sWord.size());
@@ -104,6 +111,10 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
       c.kind = SPlayCommand::kDialog;
       bOk = ReadInt(in, &c.a);
       if (bOk && !ReadInt(in, &c.b)) c.b = 1;
+    } else if (sWord == "command") {
+      c.kind = SPlayCommand::kCommand;
+      bOk = ReadInt(in, &c.a) && c.a > 0;
+      if (bOk && !ReadInt(in, &c.b)) c.b = 0;
     } else if (sWord == "quit") {
       c.kind = SPlayCommand::kQuit;
     } else {

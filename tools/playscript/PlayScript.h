@@ -1,7 +1,8 @@
 // A play script: input and checks, one command a line, played into the running game.
 //   click X Y        a left click at game coordinates (the 1024 x 768 work area)
 //   key NAME         a key pressed and let go: the virtual-key name without "VK_" (ESCAPE, F5)
-//                    or a letter or digit
+//                    or a letter or digit; "SHIFT+T" holds the first key while the second is
+//                    pressed
 //   type TEXT        the text typed, character by character
 //   wait MS          the game runs on for at least MS milliseconds of its clock
 //   shot NAME        the frame last presented, written as NAME.png
@@ -12,6 +13,8 @@
 //   level MODE N     play starts at level N of the mode ("career" or "sandbox") in the level's
 //                    mall area: the play requests are set as the front end sets them, then the
 //                    game's play command (40005) is posted; from play itself it starts play anew
+//   command ID [L]   the game window gets the command ID (with L as its value, default 0), as a
+//                    button or a cheat code would send it
 //   quit             the game's window is closed
 // Blank lines and lines starting with "#" are skipped. A click or key that is the script's last
 // line may end the game itself (an Exit button).
@@ -21,11 +24,11 @@
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kQuit };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kCommand, kQuit };
   Kind kind = kQuit;
   int nLine = 0;
-  int a = 0;  // x, key code, milliseconds, state id or game mode
-  int b = 0;  // y, the help topic or level
+  int a = 0;  // x, key code, milliseconds, state id, game mode or command id
+  int b = 0;  // y, the help topic, level, held key or command value
   std::string sText;
 };
 
