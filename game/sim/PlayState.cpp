@@ -38,6 +38,7 @@
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/ShopMgr.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
 #include "gui/QelGuiCtrlMgr.h"
 #include "gui/QelGuiKivButtonCtrl.h"
@@ -87,7 +88,7 @@ IPlayPresentation* Presentation() {
 const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Update(); }},
     {"g_EventMgr", nullptr},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
@@ -112,14 +113,14 @@ const CPlayState::SClickStep kClickOrder[] = {
     {"g_PhoneMgr", 7, nullptr},
     {"g_EventMgr", 4, nullptr},
     {"g_GoalMgr", 9, nullptr},
-    {"g_SimMgr", 5, nullptr},
+    {"g_SimMgr", 5, [](WPARAM nFlags, int x, int y) { return g_SimMgr.OnClick(nFlags, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
 };
 
 // The order the managers end in when play is left.
 const CPlayState::SStep kEndOrder[] = {
     {"g_MapMgr", [] { g_MapMgr.Term(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Term(); }},
     {"g_EventMgr", nullptr},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
@@ -455,7 +456,10 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people, the events and the search start here once they are part of the game.
+  // The people; the events and the search start here once they are part of the game.
+  const int nRows = g_MapMgr.GetRowCount();
+  g_SimMgr.SetSpawnRange(32 * nRows, 48 * nRows);
+  g_SimMgr.PlaceInitialCustomers(16);
   g_AmbientMgr.Play("AMBIENTS_MALLCROWD", "MALLCROWD", 1000);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
   g_ActionMgr.Reset();
@@ -488,6 +492,9 @@ bool CPlayState::StartLevel(bool bSnapshot) {
   Presentation()->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
   g_nLevelTime = 0;
+  // The big spenders' wait starts with the level; the tutorial lets customers shop when it is ready.
+  g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
+  g_bTutorialCustomersAllowed = false;
   if (g_LevelMgr.IsTutorialLevel()) AddSkipTutorialButton();
   else HideSkipTutorialButton();
   // The retry manager takes its snapshot here once it is part of the game.
@@ -666,9 +673,10 @@ bool CPlayState::DrawOverlay() {
   const bool bShift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
   char sText[256];
   if (bShift || g_bPlayOverlayLock) {
-    // The people and the goal time join here with the sim manager and the goals.
+    // The goal time joins here with the goals.
     char sAll[160];
-    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", 0, g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
+    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", g_SimMgr.GetPeopleCount(),
+                  g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
     int w = 0, h = 0;
     if (g_Kiv.m_pScreenMgr) {
       w = g_Kiv.m_pScreenMgr->GetOutputWidth();
