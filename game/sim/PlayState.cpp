@@ -486,8 +486,7 @@ bool CPlayState::SetSub_Reset() {
 }
 
 bool CPlayState::StartLevel(bool bSnapshot) {
-  // Clearing the goals, the end of the level, the level's tips and the menus' value join here
-  // with their managers.
+  // Clearing the goals, the end of the level and the level's tips join here with their managers.
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
   Presentation()->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
