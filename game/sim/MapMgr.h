@@ -56,6 +56,8 @@ class CMapMgr {
   CShop* FindShopById(int nId);
   // The first shop of that kind, names compared ignoring case.
   CShop* FindShopByTypeName(const char* pName);
+  // The shop of the first plot in map order (row 0, then row 1) whose shop is of that kind.
+  CShop* FindFirstShopOfType(int nTypeId);
   CPlot* FindPlotOfShop(const CShop* pShop);
   int NextId() { return m_nNextId++; }
 
