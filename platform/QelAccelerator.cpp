@@ -21,13 +21,21 @@ struct Resource {
   std::vector<ACCEL> entries;
 };
 
-std::vector<Resource> g_resources;
-std::vector<std::unique_ptr<QelAccelTable>> g_tables;
+// Never destroyed: a process ended by exit() runs static destructors in an
+// order no caller controls, and the application frees its tables after that.
+std::vector<Resource>& Resources() {
+  static auto* p = new std::vector<Resource>();
+  return *p;
+}
+std::vector<std::unique_ptr<QelAccelTable>>& Tables() {
+  static auto* p = new std::vector<std::unique_ptr<QelAccelTable>>();
+  return *p;
+}
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 QelAccelTable* FindTable(HACCEL h) {
-  for (const auto& t : g_tables) {
+  for (const auto& t : Tables()) {
     if (t.get() == h) return t.get();
   }
   return nullptr;
@@ -38,30 +46,31 @@ QelAccelTable* FindTable(HACCEL h) {
 void QelRegisterAcceleratorResource(const char* pName, const ACCEL* pEntries, int nCount) {
   if (!pName || !pName[0] || nCount < 0 || (nCount > 0 && !pEntries)) return;
   std::vector<ACCEL> entries(pEntries, pEntries + nCount);
-  for (Resource& r : g_resources) {
+  for (Resource& r : Resources()) {
     if (strcasecmp(r.name.c_str(), pName) == 0) {
       r.entries = std::move(entries);
       return;
     }
   }
-  g_resources.push_back(Resource{pName, std::move(entries)});
+  Resources().push_back(Resource{pName, std::move(entries)});
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE, const char* lpTableName) {
   if (!lpTableName) return nullptr;
-  for (const Resource& r : g_resources) {
+  for (const Resource& r : Resources()) {
     if (strcasecmp(r.name.c_str(), lpTableName) == 0) {
-      g_tables.push_back(std::make_unique<QelAccelTable>(QelAccelTable{r.entries}));
-      return g_tables.back().get();
+      Tables().push_back(std::make_unique<QelAccelTable>(QelAccelTable{r.entries}));
+      return Tables().back().get();
     }
   }
   return nullptr;
 }
 
 BOOL DestroyAcceleratorTable(HACCEL hAccel) {
-  auto it = std::find_if(g_tables.begin(), g_tables.end(), [hAccel](const auto& p) { return p.get() == hAccel; });
-  if (it == g_tables.end()) return FALSE;
-  g_tables.erase(it);
+  auto& tables = Tables();
+  auto it = std::find_if(tables.begin(), tables.end(), [hAccel](const auto& p) { return p.get() == hAccel; });
+  if (it == tables.end()) return FALSE;
+  tables.erase(it);
   return TRUE;
 }
 

@@ -145,8 +145,8 @@ class CGameMgr : public CQelGameMgr {
   void Term() override;
   // For a process that ends without the shut-down (a library calling exit from inside a frame):
   // saves the options and the profiles, as the shut-down would, and leaves the rest to the
-  // process's end. Nothing when the shut-down already saved them.
-  void SaveAtExit();
+  // process's end. Nothing when the shut-down already saved them; true when it saved.
+  bool SaveAtExit();
   void Reset() override;
   // One idle step: the Alt and developer pauses, pacing, the game clock, the cursor, a due
   // redraw, the state's update and the sound effects' step. Always 1.

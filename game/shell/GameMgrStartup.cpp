@@ -472,11 +472,12 @@ void CGameMgr::SaveOptionsAndUsers() {
   m_bTermDone = true;
 }
 
-void CGameMgr::SaveAtExit() {
-  if (!m_bStarted || m_bTermDone) return;
+bool CGameMgr::SaveAtExit() {
+  if (!m_bStarted || m_bTermDone) return false;
   Line("The process is ending before the shut-down; saving the options and the users");
   SaveOptionsAndUsers();
   if (m_bLoggingOn) g_Log.Close();
+  return true;
 }
 
 void CGameMgr::Term() {

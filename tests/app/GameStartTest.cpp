@@ -6,6 +6,7 @@
 #include "engine/core/QelGameWnd.h"
 #include "engine/core/QelLog.h"
 #include "game/shell/GameMgr.h"
+#include "platform/QelEarlyExit.h"
 #include "tests/app/GameFixture.h"
 
 namespace {
@@ -122,7 +123,7 @@ TEST_F(GameStart, TermRunsOnceAndTheSecondCallSavesNothing) {
 
 // A library that ends the process from inside a frame (Xlib does when the window is destroyed
 // under the game) skips the shut-down; the handler main registers still saves the options, under
-// their own name, while the globals are alive.
+// their own name, while the globals are alive, and the process ends with its own status.
 TEST_F(GameStart, AProcessEndedFromInsideAFrameStillSavesTheOptions) {
   Options("[Audio]\nMusicVolume=33\n");
   Frames(2);
@@ -132,7 +133,7 @@ TEST_F(GameStart, AProcessEndedFromInsideAFrameStillSavesTheOptions) {
   });
   EXPECT_EXIT(
       {
-        std::atexit([] { g_GameMgr.SaveAtExit(); });
+        QelSetEarlyExitHandler([] { return g_GameMgr.SaveAtExit(); });
         RunGame();
       },
       ::testing::ExitedWithCode(3), "");
