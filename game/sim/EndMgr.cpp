@@ -25,7 +25,8 @@
 #include "game/sim/GoalMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/PlayPresentation.h"
-#include "game/sim/PlayStateStandIn.h"
+#include "game/sim/PlayValues.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
@@ -169,7 +170,7 @@ void CEndMgr::Begin(int nState) {
       break;
     case ENDSTATE_LEAVING:
       g_ActionMgr.Add(ACTION_NEXT_LEVEL, 0, 0, 500);
-      FreezeMall(2000);
+      g_SimMgr.FreezeFor(2000);
       m_nDueTime = g_nGameClock + 1000;
       break;
     default:

@@ -17,7 +17,6 @@
 #include "game/shell/GameSound.h"
 #include "game/shell/Logics.h"
 #include "game/shell/SpriteHelpers.h"
-#include "game/sim/PlayStateStandIn.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/SaveCursor.h"
 #include "platform/QelKeys.h"

@@ -14,7 +14,8 @@
 #include "game/sim/ActionMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/PlayPresentation.h"
-#include "game/sim/PlayStateStandIn.h"
+#include "game/sim/PlayValues.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
@@ -308,7 +309,7 @@ void CGoalMgr::Update() {
   }
   // The timer runs once its dial has started (not while the dial waits hidden or is held for a
   // lesson), and not while the mall stands still or the host has the stage.
-  if (m_nGoalCount > 0 && m_bTimerStarted && !IsMallFrozen() && !PresentationHostBusy() && !m_bTimedOut) {
+  if (m_nGoalCount > 0 && m_bTimerStarted && !g_SimMgr.IsFrozen() && !PresentationHostBusy() && !m_bTimedOut) {
     const int nTier = GetBonusTier();
     const int nDrain = int(g_nFrameDelta) * (nTier >= 2 ? nTier : 1);
     m_nGoalTimer = std::max(0, m_nGoalTimer - nDrain);

@@ -20,7 +20,8 @@
 #include "game/sim/GoalMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/PlayPresentation.h"
-#include "game/sim/PlayStateStandIn.h"
+#include "game/sim/PlayValues.h"
+#include "game/sim/SimMgr.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ int CGoalMgr::TimerLogic(CDynamic* pDynamic) {
       }
       SetDialFrame(p, DialFrame(mgr.m_nGoalTimer));
       const int nTier = mgr.GetBonusTier();
-      const bool bFrozen = IsMallFrozen();
+      const bool bFrozen = g_SimMgr.IsFrozen();
       DWORD nPulse = DWORD(pData[TIMERFIELD_PULSE]);
       const bool bPulsing = nPulse && !Reached(nPulse + 1000);
       if (!bFrozen) {
