@@ -289,7 +289,7 @@ TEST_F(Goals, ADamagedGoalRecordRefusesTheLoad) {
   g_GoalMgr.StartLevel();
   ASSERT_TRUE(g_GoalMgr.AddGoal(GOAL_SALES, 3, 0, 0, 0));
   ASSERT_TRUE(g_GoalMgr.AddGoal(GOAL_AD, 1, 1, 2, 0));
-  g_GoalMgr.RefreshAllPanels();
+  g_GoalMgr.Update();  // as in play: each goal evaluated before the game is saved
   const Bytes good = Saved(g_GoalMgr);
   {
     CSaveReader in(good.data(), good.size());
