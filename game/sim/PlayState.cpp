@@ -75,7 +75,7 @@ SPlayScreenInput s_Input;
 const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Update(); }},
     {"g_EventMgr", nullptr},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
@@ -100,14 +100,14 @@ const CPlayState::SClickStep kClickOrder[] = {
     {"g_PhoneMgr", 7, nullptr},
     {"g_EventMgr", 4, nullptr},
     {"g_GoalMgr", 9, [](WPARAM, int x, int y) { return g_GoalMgr.OnClick(x, y); }},
-    {"g_SimMgr", 5, nullptr},
+    {"g_SimMgr", 5, [](WPARAM nFlags, int x, int y) { return g_SimMgr.OnClick(nFlags, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
 };
 
 // The order the managers end in when play is left.
 const CPlayState::SStep kEndOrder[] = {
     {"g_MapMgr", [] { g_MapMgr.Term(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Term(); }},
     {"g_EventMgr", nullptr},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
@@ -444,7 +444,10 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people, the events and the search start here once they are part of the game.
+  // The people; the events and the search start here once they are part of the game.
+  const int nRows = g_MapMgr.GetRowCount();
+  g_SimMgr.SetSpawnRange(32 * nRows, 48 * nRows);
+  g_SimMgr.PlaceInitialCustomers(16);
   g_AmbientMgr.Play("AMBIENTS_MALLCROWD", "MALLCROWD", 1000);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
   g_ActionMgr.Reset();
@@ -480,6 +483,9 @@ bool CPlayState::StartLevel(bool bSnapshot) {
   g_EndMgr.Reset();
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
   g_nLevelTime = 0;
+  // The big spenders' wait starts with the level; the tutorial lets customers shop when it is ready.
+  g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
+  g_bTutorialCustomersAllowed = false;
   if (g_LevelMgr.IsTutorialLevel()) AddSkipTutorialButton();
   else HideSkipTutorialButton();
   if (bSnapshot && !g_RetryMgr.TakeSnapshot())
@@ -696,9 +702,10 @@ bool CPlayState::DrawOverlay() {
   const bool bShift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
   char sText[256];
   if (bShift || g_bPlayOverlayLock) {
-    // The people and the goal time join here with the sim manager and the goals.
+    // The goal time joins here with the goals.
     char sAll[160];
-    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", 0, g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
+    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", g_SimMgr.GetPeopleCount(),
+                  g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
     int w = 0, h = 0;
     if (g_Kiv.m_pScreenMgr) {
       w = g_Kiv.m_pScreenMgr->GetOutputWidth();

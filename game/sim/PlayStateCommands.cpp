@@ -370,6 +370,14 @@ bool CPlayState::OnDevKey(int nKey, bool bShift, bool bCtrl) {
       case 'B':
         g_bForceBigSpender = true;
         return true;
+      case 'F':
+        // Every walker along a path a little faster.
+        for (int i = 0; i < CSimMgr::kSlots; ++i) {
+          CPersonInst* p = g_SimMgr.GetPerson(i);
+          if (p && p->m_nState == PERSONSTATE_WALK && p->m_Mover.GetSpeed() < 0.5f)
+            p->m_Mover.SetSpeed(p->m_Mover.GetSpeed() + 0.1f);
+        }
+        return true;
       case 'D':
         SendCommand(CMD_PLAY_ADD_MONEY, 1250);
         return true;
@@ -436,6 +444,12 @@ void CPlayState::FillAreaWithShops(int nArea) {
     }
     shop.m_nRating = nRating;
     for (int n = FLAIR_LIGHTS; n <= nFlair; ++n) shop.m_abFlair[n] = 1;
-    // The staff of the fill are hired here once hiring is part of the game.
+    // Staff: none in the first area, a cashier or an assistant in the second, an assistant in the
+    // third, then the kinds of the areas beyond.
+    static const int kStaff[] = {0, 0, PERSONKIND_ASSISTANT, PERSONKIND_MANAGER, PERSONKIND_MANAGER,
+                                 PERSONKIND_CASHIER, PERSONKIND_MANAGER, PERSONKIND_EXECUTIVE};
+    int nKind = kStaff[nArea - 1];
+    if (nArea == 2) nKind = RandomRange(0, 1) ? PERSONKIND_CASHIER : PERSONKIND_ASSISTANT;
+    if (nKind) shop.HireEmployee(nKind, nullptr);
   }
 }
