@@ -6,6 +6,8 @@
 #include "game/ui/BubbleMgr.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuMgr.h"
+#include "game/ui/PlayContext.h"
+#include "game/ui/TalkMgr.h"
 #include "game/ui/Talker.h"
 
 void CPlayScreen::Reset() { g_MenuMgr.Reset(); }
@@ -15,6 +17,37 @@ bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) { return g_MenuMg
 bool CPlayScreen::IsMenuOpen() const { return g_MenuMgr.GetOpenCount() > 0; }
 
 void CPlayScreen::FadeDarkening(int) {}
+
+void CPlayScreen::StartPlay() {
+  SetPlayScreenRunning(true);
+  g_Host.Init(TALKER_HOST, "Host", true);
+}
+
+void CPlayScreen::EndPlay() {
+  g_MenuMgr.CloseAllNow();
+  g_Host.Release();
+  SetPlayScreenRunning(false);
+}
+
+void CPlayScreen::StartLevel(int nTrack, int nLevel, bool bTutorial) {
+  g_TalkMgr.ReloadLevelTalks(nTrack, nLevel);
+  if (!bTutorial) g_Host.SetKeepVisible(false);
+}
+
+void CPlayScreen::UpdateMenus() { g_MenuMgr.Update(); }
+void CPlayScreen::UpdateHost() { g_Host.Update(); }
+bool CPlayScreen::OnHostClick(int x, int y) { return g_Host.OnClick(x, y); }
+bool CPlayScreen::OnMenuMouseDown(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseDown(nFlags, x, y); }
+bool CPlayScreen::OnMenuMouseMove(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseMove(nFlags, x, y); }
+bool CPlayScreen::OnMenuMouseUp(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseUp(nFlags, x, y); }
+bool CPlayScreen::OnMenuCommand(int nCode, int nId, LPARAM lParam) { return g_MenuMgr.OnCommand(nCode, nId, lParam); }
+
+bool CPlayScreen::HostSay(const char* pTalkId, int nButtonKind, int nButtonId) {
+  return g_Host.Say(pTalkId, 0, false, nButtonKind, nButtonId);
+}
+
+void CPlayScreen::HurryHost() { g_Host.Hurry(); }
+void CPlayScreen::CloseMenus() { g_MenuMgr.CloseAll(MENUSOUND_NONE); }
 
 // Until the tutorial exists, every input area takes clicks.
 bool CPlayScreen::IsInputAllowed(int) const { return true; }
