@@ -214,8 +214,10 @@ TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
   Frames(2);
   EnterPlay(GAMEMODE_CAREER, 5, 1);
   CPlot* pPlot = nullptr;
+  IPlayPresentation* pScreen = nullptr;
   Then([&] {
     ASSERT_EQ(Sub(), PLAYSUB_PLAY);
+    pScreen = GetPlayPresentation();
     SetPlayPresentation(&view);
     pPlot = g_MapMgr.GetPlot(0, 1);
     ASSERT_NE(pPlot, nullptr);
@@ -262,7 +264,8 @@ TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
   Frames(3);
   Then([&] {
     EXPECT_EQ(g_nTotalPlayTime, nTime);
-    SetPlayPresentation(nullptr);
+    // The play screen comes back, so leaving play ends its host and menus.
+    SetPlayPresentation(pScreen);
   });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
