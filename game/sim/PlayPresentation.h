@@ -70,8 +70,8 @@ class IPlayPresentation {
   // Play starts (the host is made, with his sprites) and ends (the menus and the host go).
   virtual void StartPlay();
   virtual void EndPlay();
-  // A level starts: the level's own talks are loaded; outside the tutorial the host no longer
-  // stays on screen between lines.
+  // A level starts: the menus' opening count is cleared and the level's own talks are loaded;
+  // outside the tutorial the host no longer stays on screen between lines.
   virtual void StartLevel(int nTrack, int nLevel, bool bTutorial);
   // The frame's steps of the menus and of the host.
   virtual void UpdateMenus();

@@ -493,7 +493,7 @@ bool CPlayState::SetSub_Reset() {
 }
 
 bool CPlayState::StartLevel(bool bSnapshot) {
-  // Clearing the level's tips and the menus' value join here with their managers.
+  // Clearing the level's tips joins here with its manager.
   g_GoalMgr.ClearGoals();
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
   Presentation()->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());

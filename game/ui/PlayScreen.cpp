@@ -30,6 +30,7 @@ void CPlayScreen::EndPlay() {
 }
 
 void CPlayScreen::StartLevel(int nTrack, int nLevel, bool bTutorial) {
+  g_MenuMgr.ClearOpeningCount();
   g_TalkMgr.ReloadLevelTalks(nTrack, nLevel);
   if (!bTutorial) g_Host.SetKeepVisible(false);
 }
