@@ -3,9 +3,31 @@
 // one the mall runs as if no menu were ever open and every input area were allowed.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "platform/QelTypes.h"
 
 class CPlot;
+class CSaveReader;
+class CSaveWriter;
+
+// A goal tip's speech bubble, made by the presentation for one tip number.
+class IGoalTipBubble {
+ public:
+  virtual ~IGoalTipBubble() = default;
+  // The text slides up from (x, y) at the depth, at once and without a button.
+  virtual bool ShowAt(const char* pText, int x, int y, int nDepth) = 0;
+  virtual bool Dismiss() = 0;
+  virtual bool IsShowing() const = 0;
+  // Milliseconds the bubble has been fully visible, and its restart.
+  virtual int GetShownTime() const = 0;
+  virtual void ResetShownTime() = 0;
+  // The point lies in the shown bubble's text area.
+  virtual bool HitTest(int x, int y) const = 0;
+  virtual bool Save(CSaveWriter& out) const = 0;
+  virtual bool Load(CSaveReader& in) = 0;
+};
 
 class IPlayPresentation {
  public:
@@ -23,6 +45,27 @@ class IPlayPresentation {
   virtual void FadeDarkening(int nMs) = 0;
   // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).
   virtual bool IsInputAllowed(int nArea) const = 0;
+
+  // The host speaks a line that has begun; the host speaks or stands on screen.
+  virtual bool IsHostSpeaking() const { return false; }
+  virtual bool IsHostBusy() const { return false; }
+  // The phone's state: 0 idle, 1 ringing, 2 answered, 3 talking, 4 hung up.
+  virtual int GetPhoneState() const { return 0; }
+  // The next line of the level's "LevelPassed" talk; false when there is none.
+  virtual bool GetLevelPassedLine(char* /*pBuffer*/, size_t /*nSize*/) { return false; }
+  // The bubble of goal tip nTip; null when the presentation has none.
+  virtual std::unique_ptr<IGoalTipBubble> CreateGoalTipBubble(int /*nTip*/) { return nullptr; }
+  // The corner portrait leaves (a goal's tip takes the stage).
+  virtual void DismissCorner() {}
+  // The tips: the level-2 lesson on the goals runs (its tips stay longer); shown tips go; a red
+  // arrow points down at (x, y) after the delay, dismissed by a click always or only while the
+  // phone is busy.
+  virtual bool IsGoalLessonActive() const { return false; }
+  virtual void CancelShownTips() {}
+  virtual void PointArrowAt(int /*x*/, int /*y*/, int /*nDelay*/, bool /*bDismissAlways*/) {}
+  // A customer left without paying (the lost-sale reminder); a shop event started.
+  virtual void OnLostSale() {}
+  virtual void OnShopEventStarted() {}
 
   // Play starts (the host is made, with his sprites) and ends (the menus and the host go).
   virtual void StartPlay();
@@ -57,3 +100,6 @@ inline bool PresentationMenuOpen() { return GetPlayPresentation() && GetPlayPres
 inline bool PresentationInputAllowed(int nArea) {
   return !GetPlayPresentation() || GetPlayPresentation()->IsInputAllowed(nArea);
 }
+inline int PresentationPhoneState() { return GetPlayPresentation() ? GetPlayPresentation()->GetPhoneState() : 0; }
+inline bool PresentationHostBusy() { return GetPlayPresentation() && GetPlayPresentation()->IsHostBusy(); }
+inline bool PresentationHostSpeaking() { return GetPlayPresentation() && GetPlayPresentation()->IsHostSpeaking(); }

@@ -15,7 +15,9 @@
 #include "game/shell/StateMgr.h"
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/EndMgr.h"
 #include "game/sim/FeatureMgr.h"
+#include "game/sim/GoalMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PersonGroup.h"
@@ -23,6 +25,7 @@
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
+#include "game/sim/RetryMgr.h"
 #include "game/sim/ShopMgr.h"
 #include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
@@ -236,10 +239,22 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       if (g_nDialogPressedButton == DLGBTN_QUIT_TO_TITLE) PostCommand(CMD_TITLE, 0);
       else if (g_nDialogPressedButton == DLGBTN_QUIT_TO_DESKTOP && g_hMainWnd) PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
       return true;
+    case CMD_PLAY_END_CONTINUE:
+      if (g_EndMgr.GetState() == ENDSTATE_BONUS) g_EndMgr.OnContinue();
+      return true;
+    case CMD_PLAY_RETRY:
+      Retry();
+      return true;
+    case CMD_PLAY_TIME_OUT:
+      g_RetryMgr.ShowDialog();
+      return true;
     case CMD_PLAY_RETRY_CLOSED:
     case CMD_PLAY_RETRY_QUIT:
-      // Closing the retry dialog and holding the mall still come with the retry and the people.
-      g_ActionMgr.Add(ACTION_POST_COMMAND, nId == CMD_PLAY_RETRY_CLOSED ? 45296 : CMD_PLAY_QUIT_DIALOG, 0, 750);
+      // A second click while the dialog goes is not a second answer.
+      if (g_RetryMgr.IsClosing() || !g_RetryMgr.IsDialogShown()) return true;
+      g_RetryMgr.CloseDialog();
+      g_ActionMgr.Add(ACTION_POST_COMMAND, nId == CMD_PLAY_RETRY_CLOSED ? CMD_PLAY_RETRY : CMD_PLAY_QUIT_DIALOG, 0, 750);
+      g_SimMgr.FreezeFor(1000);
       return true;
     case CMD_AREA_CONTINUE:
       g_FeatureMgr.NextPage();
@@ -297,6 +312,9 @@ bool CPlayState::OnDialogReply(LPARAM nReply) {
       return true;
     case REPLY_SAVE_AND_QUIT:
       if (bYes || g_nDialogPressedButton == BUTTON_SAVE_AND_QUIT) SendCommand(CMD_PLAY_SAVE_AND_QUIT, 0);
+      return true;
+    case REPLY_RETRY:
+      Retry();
       return true;
     case REPLY_TO_TITLE_SOON:
       ScheduleCommand(CMD_TITLE, 200);

@@ -24,7 +24,7 @@ void CPlayScreen::StartPlay() {
 }
 
 void CPlayScreen::EndPlay() {
-  g_MenuMgr.CloseAllNow();
+  g_MenuMgr.Term();
   g_Host.Release();
   SetPlayScreenRunning(false);
 }

@@ -149,9 +149,10 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
   }
-  for (const char* name : {"g_MapMgr", "g_SimMgr", "g_ActionMgr", "g_MenuMgr", "g_Player", "g_Host", "g_AmbientMgr"})
+  for (const char* name : {"g_MapMgr", "g_SimMgr", "g_ActionMgr", "g_MenuMgr", "g_Player", "g_Host", "g_AmbientMgr",
+                           "g_GoalMgr", "g_EndMgr"})
     EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
-  EXPECT_EQ(CPlayState::CountAbsentManagers(), 10);
+  EXPECT_EQ(CPlayState::CountAbsentManagers(), 8);
 }
 
 TEST_F(PlayState, APlotClickOpensTheShopMenusWhoseCommandsBuyAndTheHostSpeaksOnTheDeveloperKey) {
@@ -213,8 +214,10 @@ TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
   Frames(2);
   EnterPlay(GAMEMODE_CAREER, 5, 1);
   CPlot* pPlot = nullptr;
+  IPlayPresentation* pScreen = nullptr;
   Then([&] {
     ASSERT_EQ(Sub(), PLAYSUB_PLAY);
+    pScreen = GetPlayPresentation();
     SetPlayPresentation(&view);
     pPlot = g_MapMgr.GetPlot(0, 1);
     ASSERT_NE(pPlot, nullptr);
@@ -261,7 +264,8 @@ TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
   Frames(3);
   Then([&] {
     EXPECT_EQ(g_nTotalPlayTime, nTime);
-    SetPlayPresentation(nullptr);
+    // The play screen comes back, so leaving play ends its host and menus.
+    SetPlayPresentation(pScreen);
   });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
