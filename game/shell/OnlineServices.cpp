@@ -136,7 +136,9 @@ std::string MakeAboutText(const char* pVersion) {
   CQelNamedVars vars;
   CQelString sVersion(pVersion ? pVersion : "");
   vars.AddString("version", &sVersion);
-  if (!FormatLocalizedText("MSG_ABOUT", &vars, sText, int32_t(sizeof sText))) SafeStrNCpy(sText, sPrintf.c_str(), sizeof sText);
+  // The text found is formatted with its variables; without one, the printf-style result stands.
+  if (!sFormat[0] || !FormatLocalizedTextFrom(sFormat, &vars, sText, int32_t(sizeof sText), g_pStringFormatter))
+    SafeStrNCpy(sText, sPrintf.c_str(), sizeof sText);
   return sText;
 }
 

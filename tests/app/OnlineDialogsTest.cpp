@@ -1,7 +1,9 @@
 // The e-mail capture and tell-a-friend dialogs in the running game, posting to the fake server
 // on 127.0.0.1 (every host is redirected there; it answers by the Host header).
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -11,7 +13,11 @@
 #include "game/shell/GameMgr.h"
 #include "game/shell/OnlineServices.h"
 #include "online/QelScrambler.h"
+#include "engine/kiv/Kiv.h"
+#include "platform/QelD3D9.h"
 #include "platform/QelKeys.h"
+#include "platform/QelPngWriter.h"
+#include "render/QelD3DMgr.h"
 #include "platform/QelWinINet.h"
 #include "tests/app/GameFixture.h"
 #include "tests/support/net/FakeHttpServer.h"
@@ -25,6 +31,17 @@ bool WaitFor(const std::function<bool()>& done, int nSeconds = 15) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
   while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return done();
+}
+
+// With VENDARO_SHOT_DIR set, the last presented frame is written there as NAME.png (to look at
+// the screens these tests reach).
+void Shot(const char* pName) {
+  const char* pDir = std::getenv("VENDARO_SHOT_DIR");
+  if (!pDir || !g_Kiv.m_pD3DMgr) return;
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  if (QelD3DTest::ReadLastPresented(g_Kiv.m_pD3DMgr->GetDevice(), &pixels, &w, &h))
+    QelWritePng((std::string(pDir) + "/" + pName + ".png").c_str(), pixels.data(), w, h, w);
 }
 
 std::string Unscrambled(const std::string& body) {
@@ -83,9 +100,10 @@ TEST_F(OnlineDialogs, EmailCaptureStoresAValidAddressAndPostsIt) {
       if (CurrentStateId() == STATE_TITLE) PostMessageA(g_hMainWnd, WM_COMMAND, CMD_EMAIL_CAPTURE, 0);
     });
     FramesFor(500);
-    Then([this] {
+    Then([this, bRedundant] {
       ASSERT_EQ(CurrentStateId(), STATE_DIALOGS_EMAILCAPTURE);
       EXPECT_TRUE(g_GameMgr.m_Options.bDidEmailDlg);
+      if (!bRedundant) Shot("title-email-prompt");
     });
     Type("not an address");
     Command(DLGBTN_SUBMIT);
@@ -185,7 +203,7 @@ TEST_F(OnlineDialogs, TellAFriendSendsOnlyAWholeForm) {
 TEST_F(OnlineDialogs, AboutBoxShowsTheVersion) {
   CFakeHttpServer server([](const std::string&) { return Answer{}; });
   Start(server, [](SBuildParams&) {});
-  Then([] { EXPECT_EQ(0u, MakeAboutText("v1.5.unl").find("Vendaro! v1.5.unl\n")) << MakeAboutText("v1.5.unl"); });
+  Then([] { EXPECT_EQ(0u, MakeAboutText("v1.5.unl").find("Vendaro! v1.5.unl Run the mall")) << MakeAboutText("v1.5.unl"); });
   Command(CMD_ABOUT);
   Then([this] { EXPECT_EQ(CurrentStateId(), STATE_DIALOGS_GENERIC); });
   CloseGame();
