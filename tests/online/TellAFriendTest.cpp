@@ -167,11 +167,12 @@ TEST(TellAFriendMgrState, NotRunningMakesNothing) {
   ASSERT_TRUE(mgr.Init(nullptr, nullptr, 180, 3, 10, nullptr));
   EXPECT_EQ(CQelTellAFriendMgr::kDefaultHost, mgr.GetHost());
   EXPECT_EQ(CQelTellAFriendMgr::kDefaultPath, mgr.GetPath());
-  // Without a key the check cannot be scrambled, so it is not queued.
+  // Without a key the check cannot be scrambled, so it is not queued; the worker then removes
+  // the request (the maker keeps no pointer to it after starting it).
   CQelTellAFriend* p = mgr.Create();
   ASSERT_NE(nullptr, p);
   EXPECT_FALSE(p->StartComm());
-  EXPECT_EQ(CQelTellAFriend::kFinished, p->GetState());
+  EXPECT_TRUE(WaitFor([&mgr] { return mgr.GetRequestCount() == 0; }));
   mgr.Term();
 }
 
