@@ -3,6 +3,8 @@
 // one the mall runs as if no menu were ever open and every input area were allowed.
 #pragma once
 
+#include "platform/QelTypes.h"
+
 class CPlot;
 
 class IPlayPresentation {
@@ -21,6 +23,29 @@ class IPlayPresentation {
   virtual void FadeDarkening(int nMs) = 0;
   // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).
   virtual bool IsInputAllowed(int nArea) const = 0;
+
+  // Play starts (the host is made, with his sprites) and ends (the menus and the host go).
+  virtual void StartPlay();
+  virtual void EndPlay();
+  // A level starts: the menus' opening count is cleared and the level's own talks are loaded;
+  // outside the tutorial the host no longer stays on screen between lines.
+  virtual void StartLevel(int nTrack, int nLevel, bool bTutorial);
+  // The frame's steps of the menus and of the host.
+  virtual void UpdateMenus();
+  virtual void UpdateHost();
+  // The mouse offered to the host and to the menus; true when taken.
+  virtual bool OnHostClick(int x, int y);
+  virtual bool OnMenuMouseDown(WPARAM nFlags, int x, int y);
+  virtual bool OnMenuMouseMove(WPARAM nFlags, int x, int y);
+  virtual bool OnMenuMouseUp(WPARAM nFlags, int x, int y);
+  // Menu commands (24001..24999) go to the top menu first; true when it handled the id.
+  virtual bool OnMenuCommand(int nCode, int nId, LPARAM lParam);
+  // The host says the next line of a talk; false while he talks or when no file has the talk.
+  virtual bool HostSay(const char* pTalkId, int nButtonKind, int nButtonId);
+  // The host's running line ends within 100 ms.
+  virtual void HurryHost();
+  // Every open menu closes.
+  virtual void CloseMenus();
 };
 
 // The presentation the simulation reports to, not owned; null until the application installs one.

@@ -69,6 +69,22 @@ constexpr int kCmdGameOverDialog = 42069;
 // What the hint pop-ups and tip arrows read of this frame's play.
 SPlayScreenInput s_Input;
 
+// The presentation's part of play; without one, nothing happens and no input is taken.
+class CNoPresentation : public IPlayPresentation {
+ public:
+  void Reset() override {}
+  bool OpenMenuForPlot(CPlot*, int) override { return false; }
+  bool IsMenuOpen() const override { return false; }
+  void FadeDarkening(int) override {}
+  bool IsInputAllowed(int) const override { return true; }
+};
+
+IPlayPresentation* Presentation() {
+  static CNoPresentation s_None;
+  IPlayPresentation* p = GetPlayPresentation();
+  return p ? p : &s_None;
+}
+
 const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
@@ -78,11 +94,11 @@ const CPlayState::SStep kFrameOrder[] = {
     {"g_TopBar", nullptr},
     {"g_CornerMgr", nullptr},
     {"g_ActionMgr", [] { g_ActionMgr.Update(); }},
-    {"g_MenuMgr", nullptr},
+    {"g_MenuMgr", [] { Presentation()->UpdateMenus(); }},
     {"g_Player", [] { g_Player.Update(); }},
     {"g_GoalMgr", nullptr},
     {"g_PhoneMgr", nullptr},
-    {"g_Host", nullptr},
+    {"g_Host", [] { Presentation()->UpdateHost(); }},
     {"g_TipMgr", nullptr},
     {"g_AmbientMgr", [] { g_AmbientMgr.Update(); }},
     {"g_EndMgr", nullptr},
@@ -91,8 +107,8 @@ const CPlayState::SStep kFrameOrder[] = {
 // Who is offered a left click, in this order, each while the tutorial allows its input area;
 // the first that takes it ends the offer.
 const CPlayState::SClickStep kClickOrder[] = {
-    {"g_Host", 8, nullptr},
-    {"g_MenuMgr", 3, nullptr},
+    {"g_Host", 8, [](WPARAM, int x, int y) { return Presentation()->OnHostClick(x, y); }},
+    {"g_MenuMgr", 3, [](WPARAM nFlags, int x, int y) { return Presentation()->OnMenuMouseDown(nFlags, x, y); }},
     {"g_CornerMgr", 4, nullptr},
     {"g_PhoneMgr", 7, nullptr},
     {"g_EventMgr", 4, nullptr},
@@ -111,10 +127,10 @@ const CPlayState::SStep kEndOrder[] = {
     {"g_BottomBar", nullptr},
     {"g_CornerMgr", nullptr},
     {"g_ActionMgr", [] { g_ActionMgr.Term(); }},
-    {"g_MenuMgr", nullptr},
+    {"g_MenuMgr", [] { Presentation()->CloseMenus(); }},
     {"g_GoalMgr", nullptr},
     {"g_PhoneMgr", nullptr},
-    {"g_Host", nullptr},
+    {"g_Host", [] { Presentation()->EndPlay(); }},
     {"g_TipMgr", nullptr},
     {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
     {"g_EndMgr", nullptr},
@@ -220,6 +236,7 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
       g_Player.SetFeatureIntroFlags(g_Player.GetLevel(), false);
     }
   }
+  Presentation()->StartPlay();
   // The ambient loop keeps to the ambient volume the player chose.
   g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
   g_FeatureMgr.ResetPages();
@@ -469,9 +486,9 @@ bool CPlayState::SetSub_Reset() {
 }
 
 bool CPlayState::StartLevel(bool bSnapshot) {
-  // Clearing the goals, the end of the level, the level's tips and talks and the menus' value
-  // join here with their managers.
+  // Clearing the goals, the end of the level and the level's tips join here with their managers.
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
+  Presentation()->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
   g_nLevelTime = 0;
   // The big spenders' wait starts with the level; the tutorial lets customers shop when it is ready.
@@ -684,8 +701,7 @@ bool CPlayState::DrawOverlay() {
 bool CPlayState::OnMouseMove(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
   g_MapMgr.SetMousePos(x, y);
-  // The menus have the mouse first once they are part of the game.
-  g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
+  if (!Presentation()->OnMenuMouseMove(nFlags, x, y)) g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
   return true;
 }
 
@@ -713,6 +729,6 @@ bool CPlayState::OnRButtonDown(WPARAM nFlags, int x, int y) {
 
 bool CPlayState::OnLButtonUp(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
-  g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
+  if (!Presentation()->OnMenuMouseUp(nFlags, x, y)) g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
   return true;
 }

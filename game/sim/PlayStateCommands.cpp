@@ -19,6 +19,7 @@
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PersonGroup.h"
+#include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
@@ -35,6 +36,10 @@ constexpr int kDialogX = 512;
 constexpr int kDialogY = 350;
 constexpr int kCheatMoney = 25000;
 constexpr int kLastCareerLevel = 75;
+constexpr int kFirstMenuCommand = 24001;
+constexpr int kLastMenuCommand = 24999;
+// The host's bubble shows its continue button.
+constexpr int kHostContinueButton = 2;
 
 // Dialog replies (lParam of the closed-dialog command) and what their buttons send.
 enum : int {
@@ -81,8 +86,9 @@ void RandomDecor(CShop& shop) {
 
 }  // namespace
 
-bool CPlayState::OnCommand(int, int nId, LPARAM lParam) {
-  // Menu commands (24001..24999) go to the menus first once they are part of the game.
+bool CPlayState::OnCommand(int nCode, int nId, LPARAM lParam) {
+  IPlayPresentation* p = GetPlayPresentation();
+  if (nId >= kFirstMenuCommand && nId <= kLastMenuCommand && p && p->OnMenuCommand(nCode, nId, lParam)) return true;
   return RunCommand(nId, lParam);
 }
 
@@ -184,8 +190,11 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       return true;
     case CMD_PLAY_SKIP_TUTORIAL:
       if (!g_LevelMgr.IsTutorialLevel()) return true;
-      // Closing the menus, hurrying the host, hiding the tip arrows and clearing the tutorial's
-      // input area join here with them.
+      if (IPlayPresentation* p = GetPlayPresentation()) {
+        if (p->IsMenuOpen()) p->CloseMenus();
+        p->HurryHost();
+      }
+      // Hiding the tip arrows and clearing the tutorial's input area join here with them.
       g_Player.AdvanceLevel();
       g_Player.SetFeatureIntroFlags(g_Player.GetLevel(), false);
       StartLevel(true);
@@ -265,6 +274,10 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       return true;
     case CMD_DIALOG_CLOSED:
       return OnDialogReply(lParam);
+    case CMD_PLAY_HOST_CONTINUE:
+    case CMD_PLAY_HOST_CLOSE:
+      if (IPlayPresentation* p = GetPlayPresentation()) p->HurryHost();
+      return true;
     default:
       return false;
   }
@@ -362,6 +375,9 @@ bool CPlayState::OnDevKey(int nKey, bool bShift, bool bCtrl) {
         return true;
       case 'D':
         SendCommand(CMD_PLAY_ADD_MONEY, 1250);
+        return true;
+      case 'T':
+        if (IPlayPresentation* p = GetPlayPresentation()) p->HostSay("Welcome", kHostContinueButton, CMD_PLAY_HOST_CONTINUE);
         return true;
       case 'X':
         if (g_LevelMgr.IsTutorialLevel()) {
