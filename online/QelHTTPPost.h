@@ -72,6 +72,8 @@ class CQelHTTPPost {
   int Update();
   int GetStatus();
   bool IsTimedOut() const;
+  // The body bytes read into the response buffer (its terminator not counted).
+  uint32_t GetBytesReceived() const { return m_dwBytesReceived; }
   void SessionCleanup();
   void DoCancel();
   void Term();

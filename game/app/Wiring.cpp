@@ -1,10 +1,12 @@
 #include "game/app/Wiring.h"
 
 #include "game/shell/DialogBaseState.h"
+#include "game/shell/DialogEmailCaptureState.h"
 #include "game/shell/DialogHelpState.h"
 #include "game/shell/DialogInGameMenuState.h"
 #include "game/shell/DialogOptionsState.h"
 #include "game/shell/DialogQuitState.h"
+#include "game/shell/DialogTellFriendState.h"
 #include "game/shell/DialogUserListState.h"
 #include "game/shell/DialogUserNameState.h"
 #include "game/shell/GamePresentation.h"
@@ -30,9 +32,8 @@ CBaseState* Make() {
   return new T;
 }
 
-// The screens the game has so far, by state id. The e-mail and tell-a-friend dialogs (58, 59), the
-// mall map (66) and the intro (67) come with their screens; until then the factory refuses their
-// ids.
+// The screens the game has so far, by state id. The mall map (66) and the intro (67) come with
+// their screens; until then the factory refuses their ids.
 const SStateCreator kStateTable[] = {
     {STATE_LOGO, Make<CLogoState>},
     {STATE_LOGO2, Make<CLogo2State>},
@@ -47,6 +48,8 @@ const SStateCreator kStateTable[] = {
     {STATE_DIALOGS_USERLIST, Make<CDialogUserListState>},
     {STATE_DIALOGS_HELP, Make<CDialogHelpState>},
     {STATE_DIALOGS_HELPSHOPS, Make<CDialogHelpShopsState>},
+    {STATE_DIALOGS_EMAILCAPTURE, Make<CDialogEmailCaptureState>},
+    {STATE_DIALOGS_TELLFRIEND, Make<CDialogTellFriendState>},
 };
 
 }  // namespace

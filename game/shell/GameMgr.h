@@ -79,6 +79,10 @@ struct SBuildParams {
   std::string sVersionSuffix = "unl";
   bool bDisableTitleScreenVersionDisplay = false;
   bool bTellFriendButton = false;
+  // The tell-a-friend service's domain (empty: the manager's own default) and the key of the
+  // online scrambler, which any service the posts go to must share.
+  std::string sTellFriendServer;
+  std::string sScrambleKey = "vendaro-post-1";
   std::string sExternalLoadingScreen = "loading.jpg";
   std::string sExternalTitleScreen = "title.jpg";
   bool bDoSurveyLink = false;
@@ -231,6 +235,9 @@ class CGameMgr : public CQelGameMgr {
   // and a full redraw is scheduled. 1 on success; 0 when there is nothing to restore or a step
   // failed, and after a failure every later call does nothing.
   int RestorationHandler();
+
+  // The region of the number formats (the locale setting).
+  const std::string& GetRegion() const { return m_sRegion; }
 
   // The options as read or as changed since.
   SGameOptions m_Options;

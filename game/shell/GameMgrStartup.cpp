@@ -21,6 +21,7 @@
 #include "game/shell/GameSimulation.h"
 #include "game/shell/GameSound.h"
 #include "game/shell/Logics.h"
+#include "game/shell/OnlineServices.h"
 #include "game/shell/OptionsFile.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/StateMgr.h"
@@ -184,6 +185,8 @@ void CGameMgr::LoadBuildParams() {
   b.bDisableTitleScreenVersionDisplay =
       BuildBool("BUILD", "DISABLE_TITLE_SCREEN_VERSION_DISPLAY", d.bDisableTitleScreenVersionDisplay);
   b.bTellFriendButton = BuildBool("BUILD", "TELL_FRIEND_BUTTON", d.bTellFriendButton);
+  b.sTellFriendServer = BuildString("BUILD", "TELL_FRIEND_SERVER", d.sTellFriendServer);
+  b.sScrambleKey = BuildString("BUILD", "SCRAMBLE_KEY", d.sScrambleKey);
   b.sExternalLoadingScreen = BuildString("BUILD", "EXTERNAL_LOADING_SCREEN", d.sExternalLoadingScreen);
   b.sExternalTitleScreen = BuildString("BUILD", "EXTERNAL_TITLE_SCREEN", d.sExternalTitleScreen);
   b.bDoSurveyLink = BuildBool("BUILD", "DO_SURVEY_LINK", d.bDoSurveyLink);
@@ -452,7 +455,8 @@ bool CGameMgr::Init(CQelGameWnd* pWnd, const char* pCmdLine) {
   LoadTranslationTable();
   Line("Performing version adjustments...");
   UpdateWindowTitle();
-  Line("Network communications are not part of the game yet; no server posts");
+  Line("Initializing network communications...");
+  if (!StartServerPost(m_bLoggingOn)) Line("The server posts could not be started");
   if (!StartSimulation()) return false;
   Line("Loading option settings...");
   LoadOptions();
@@ -553,7 +557,7 @@ void CGameMgr::Term() {
     m_bSurveyLinkOpened = true;
     LaunchUrl(m_Build.sSurveyLink.c_str());
   }
-  Line("The tell-a-friend manager is not part of the game yet; nothing to terminate");
+  StopTellAFriend();
   if (pSim) {
     Line("Terminating the map manager...");
     pSim->TermMap();
@@ -582,7 +586,8 @@ void CGameMgr::Term() {
   }
   delete m_pCharMap;
   m_pCharMap = nullptr;
-  Line("Network communications are not part of the game yet; nothing to terminate");
+  Line("Terminating the network communications...");
+  StopServerPost();
   Line("Terminating the base class...");
   const bool bCloseLog = m_bLoggingOn;
   Reset();

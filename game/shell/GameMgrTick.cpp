@@ -16,6 +16,7 @@
 #include "game/shell/GameMgr.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/GameSound.h"
+#include "game/shell/OnlineServices.h"
 #include "game/shell/StateMgr.h"
 #include "game/shell/WebLink.h"
 #include "libs/DSndMgr/DirectSoundMgr.h"
@@ -206,7 +207,8 @@ bool CGameMgr::RunGameCommand(int nId, LPARAM lParam) {
       g_StateMgr.ChangeState(STATE_PLAY);
       return true;
     case CMD_ABOUT:
-      return NotPartOfTheGame(nId, "the about dialog");
+      ShowAboutDialog();
+      return true;
     case CMD_TOGGLE_SCREEN:
       if (!ToggleScreen()) DebugTrace("Toggle Screen failed!!!\n");
       return true;
@@ -241,8 +243,11 @@ bool CGameMgr::RunGameCommand(int nId, LPARAM lParam) {
       if (nStateId != STATE_TITLE) g_StateMgr.ChangeState(STATE_TITLE);
       return true;
     case CMD_POST_EMAIL_CAPTURE:
+      PostEmailCapture();
+      return true;
     case CMD_EMAIL_CAPTURE:
-      return NotPartOfTheGame(nId, "the e-mail capture");
+      ShowEmailCaptureDialog();
+      return true;
     case CMD_MORE_GAMES:
       RunTwoFrames();
       OpenWebLink(m_Build.sMoreGamesUrl.c_str());
@@ -251,7 +256,8 @@ bool CGameMgr::RunGameCommand(int nId, LPARAM lParam) {
       LaunchWebLink(int(lParam));
       return true;
     case CMD_WEB_LINK_IF_CONFIRMED:
-      return NotPartOfTheGame(nId, "the confirmed web link");
+      OpenWebLinkIfConfirmed(int(lParam));
+      return true;
     case CMD_CONTINUE:
       return NotPartOfTheGame(nId, "continuing a saved game");
     case CMD_LOAD_ERROR:

@@ -18,7 +18,7 @@ CQelInfo* g_pInfo = nullptr;
 CQelText* g_pText = nullptr;
 CQelGameStateMgr* g_pStateMgr = nullptr;
 CQelServerPost* g_pServerPost = nullptr;
-CTellFriendMgr* g_pTellFriendMgr = nullptr;
+CQelTellAFriendMgr* g_pTellAFriendMgr = nullptr;
 QelStringFormatter* g_pStringFormatter = nullptr;
 
 void FillServiceTable(CQelGameStateMgr* pStateMgr) {

@@ -16,7 +16,7 @@
 
 class CQelGameStateMgr;
 class CQelServerPost;
-class CTellFriendMgr;
+class CQelTellAFriendMgr;
 class QelStringFormatter;
 
 extern CKiv g_Kiv;
@@ -34,8 +34,8 @@ extern bool g_bMetaFileOnDisk;
 constexpr size_t kSaveGameBufferSize = 452000;
 extern BYTE g_SaveGameBuffer[kSaveGameBufferSize];
 
-// The service table. Null until start-up fills it; the server-post and tell-a-friend objects stay
-// null while their managers are not part of the game.
+// The service table. Null until start-up fills it; the server-post and tell-a-friend slots are
+// filled when the network step of start-up starts the poster.
 extern CKiv* g_pKiv;
 extern CRezMgr* g_pRezMgr;
 extern CQelRez* g_pRez;
@@ -43,7 +43,7 @@ extern CQelInfo* g_pInfo;
 extern CQelText* g_pText;
 extern CQelGameStateMgr* g_pStateMgr;
 extern CQelServerPost* g_pServerPost;
-extern CTellFriendMgr* g_pTellFriendMgr;
+extern CQelTellAFriendMgr* g_pTellAFriendMgr;
 extern QelStringFormatter* g_pStringFormatter;
 
 // Points the table at the game's objects (the state manager given).

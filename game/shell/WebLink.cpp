@@ -7,6 +7,13 @@
 
 namespace {
 char s_sPendingLink[256] = {};
+bool s_bLinkOpened = false;
+
+// The desktop's opener is the one launcher here (the shell's and the fallback are the same
+// program, run without a shell); when it refuses or fails, the player is told.
+void LaunchPendingLink() {
+  if (!LaunchUrl(s_sPendingLink)) ShowOkDialog("ZRS_ERROR_CANTLAUNCHWEBLINK", false, CMD_DIALOG_OK);
+}
 }  // namespace
 
 void OpenWebLink(const char* pUrl) {
@@ -20,8 +27,15 @@ void LaunchWebLink(int nCode) {
     Sleep(100);
     return;
   }
-  // The desktop's opener is the one launcher here; when it refuses or fails, the player is told.
-  if (!LaunchUrl(s_sPendingLink)) ShowOkDialog("ZRS_ERROR_CANTLAUNCHWEBLINK", false, CMD_DIALOG_OK);
+  LaunchPendingLink();
 }
+
+void OpenWebLinkIfConfirmed(int nAnswer) {
+  if (!s_sPendingLink[0] || (nAnswer != CMD_LAUNCH_LINK && nAnswer != DLGBTN_YES)) return;
+  s_bLinkOpened = true;
+  LaunchPendingLink();
+}
+
+bool WasWebLinkOpened() { return s_bLinkOpened; }
 
 const char* GetPendingWebLink() { return s_sPendingLink; }

@@ -3,11 +3,33 @@
 // one the mall runs as if no menu were ever open and every input area were allowed.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "platform/QelTypes.h"
 
 class CPersonInst;
 class CPersonType;
 class CPlot;
+class CSaveReader;
+class CSaveWriter;
+
+// A goal tip's speech bubble, made by the presentation for one tip number.
+class IGoalTipBubble {
+ public:
+  virtual ~IGoalTipBubble() = default;
+  // The text slides up from (x, y) at the depth, at once and without a button.
+  virtual bool ShowAt(const char* pText, int x, int y, int nDepth) = 0;
+  virtual bool Dismiss() = 0;
+  virtual bool IsShowing() const = 0;
+  // Milliseconds the bubble has been fully visible, and its restart.
+  virtual int GetShownTime() const = 0;
+  virtual void ResetShownTime() = 0;
+  // The point lies in the shown bubble's text area.
+  virtual bool HitTest(int x, int y) const = 0;
+  virtual bool Save(CSaveWriter& out) const = 0;
+  virtual bool Load(CSaveReader& in) = 0;
+};
 
 // The play screen's own managers, as the play state's frame, click and end orders name them.
 enum : int {
@@ -39,26 +61,55 @@ class IPlayPresentation {
   // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).
   virtual bool IsInputAllowed(int nArea) const = 0;
 
+  // Play starts (the host is made, with his sprites).
+  virtual void StartPlay() {}
+  // A level starts: the menus' opening count is cleared, the level's own talks and tips start
+  // over; outside the tutorial the host no longer stays on screen between lines.
+  virtual void StartLevel(int /*nTrack*/, int /*nLevel*/, bool /*bTutorial*/) {}
   // One manager's frame, its offer of a left click (true when taken) and its end when play is
-  // left; the mouse's moves and releases go to the menus.
-  virtual void UpdatePart(int) {}
-  virtual bool OnPartClick(int, WPARAM, int, int) { return false; }
-  virtual void EndPart(int) {}
-  virtual void OnMouseMove(WPARAM, int, int) {}
-  virtual bool OnMouseUp(WPARAM, int, int) { return false; }
-  // The play screen's own commands (menus, the host's buttons, the phone); true when taken.
-  virtual bool OnCommand(int, LPARAM) { return false; }
-  // A level starts (its tips and talks start over), and a level is won (the tips showing close).
-  virtual void OnLevelStart(int) {}
-  virtual void OnLevelWon() {}
+  // left, by the PRESPART_ id the play state's orders name it with.
+  virtual void UpdatePart(int /*nPart*/) {}
+  virtual bool OnPartClick(int /*nPart*/, WPARAM /*nFlags*/, int /*x*/, int /*y*/) { return false; }
+  virtual void EndPart(int /*nPart*/) {}
+  // The mouse's moves and releases go to the menus first; true when they took them.
+  virtual bool OnMouseMove(WPARAM /*nFlags*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool OnMouseUp(WPARAM /*nFlags*/, int /*x*/, int /*y*/) { return false; }
+  // The play screen's own commands (the menus' 24001..24999, the phone's); true when taken.
+  virtual bool OnCommand(int /*nCode*/, int /*nId*/, LPARAM /*lParam*/) { return false; }
+  // The host says the next line of a talk; false while he talks or when no file has the talk.
+  virtual bool HostSay(const char* /*pTalkId*/, int /*nButtonKind*/, int /*nButtonId*/) { return false; }
+  // The host's running line ends within 100 ms.
+  virtual void HurryHost() {}
+  // Every open menu closes.
+  virtual void CloseMenus() {}
   // The bars' pictures join the fixed tiles of the play screen.
   virtual void AddBackgrounds() {}
-  // A call is being taken: the mall stands still.
-  virtual bool IsCallInProgress() const { return false; }
   // A click on a person: true when the search took it (the wanted customer was found).
   virtual bool OnPersonClicked(CPersonInst*) { return false; }
   // The customer type the search wants walking in the mall (null when none).
   virtual CPersonType* GetWantedType() const { return nullptr; }
+
+  // The host speaks a line that has begun; the host speaks or stands on screen.
+  virtual bool IsHostSpeaking() const { return false; }
+  virtual bool IsHostBusy() const { return false; }
+  // The phone's state: 0 idle, 1 ringing, 2 answered, 3 talking, 4 hung up (2..4: a call is being
+  // taken and the mall stands still).
+  virtual int GetPhoneState() const { return 0; }
+  // The next line of the level's "LevelPassed" talk; false when there is none.
+  virtual bool GetLevelPassedLine(char* /*pBuffer*/, size_t /*nSize*/) { return false; }
+  // The bubble of goal tip nTip; null when the presentation has none.
+  virtual std::unique_ptr<IGoalTipBubble> CreateGoalTipBubble(int /*nTip*/) { return nullptr; }
+  // The corner portrait leaves (a goal's tip takes the stage).
+  virtual void DismissCorner() {}
+  // The tips: the level-2 lesson on the goals runs (its tips stay longer); shown tips go (a level
+  // is won or retried); a red arrow points down at (x, y) after the delay, dismissed by a click
+  // always or only while the phone is busy.
+  virtual bool IsGoalLessonActive() const { return false; }
+  virtual void CancelShownTips() {}
+  virtual void PointArrowAt(int /*x*/, int /*y*/, int /*nDelay*/, bool /*bDismissAlways*/) {}
+  // A customer left without paying (the lost-sale reminder); a shop event started.
+  virtual void OnLostSale() {}
+  virtual void OnShopEventStarted() {}
 };
 
 // The presentation the simulation reports to, not owned; null until the application installs one.
@@ -70,6 +121,10 @@ inline bool PresentationMenuOpen() { return GetPlayPresentation() && GetPlayPres
 inline bool PresentationInputAllowed(int nArea) {
   return !GetPlayPresentation() || GetPlayPresentation()->IsInputAllowed(nArea);
 }
+inline int PresentationPhoneState() { return GetPlayPresentation() ? GetPlayPresentation()->GetPhoneState() : 0; }
+inline bool PresentationCallInProgress() { return PresentationPhoneState() >= 2; }
+inline bool PresentationHostBusy() { return GetPlayPresentation() && GetPlayPresentation()->IsHostBusy(); }
+inline bool PresentationHostSpeaking() { return GetPlayPresentation() && GetPlayPresentation()->IsHostSpeaking(); }
 
 // One of the presentation's managers, when one is installed.
 inline void PresentationUpdate(int nPart) {

@@ -30,6 +30,8 @@
 #include "game/shell/SpriteHelpers.h"
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/EndMgr.h"
+#include "game/sim/GoalMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapBackground.h"
@@ -37,6 +39,7 @@
 #include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
+#include "game/sim/RetryMgr.h"
 #include "game/sim/ShopMgr.h"
 #include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
@@ -80,12 +83,12 @@ const CPlayState::SStep kFrameOrder[] = {
     {"g_ActionMgr", [] { g_ActionMgr.Update(); }},
     {"g_MenuMgr", [] { PresentationUpdate(PRESPART_MENU); }},
     {"g_Player", [] { g_Player.Update(); }},
-    {"g_GoalMgr", nullptr},
+    {"g_GoalMgr", [] { g_GoalMgr.Update(); }},
     {"g_PhoneMgr", [] { PresentationUpdate(PRESPART_PHONE); }},
     {"g_Host", [] { PresentationUpdate(PRESPART_HOST); }},
     {"g_TipMgr", [] { PresentationUpdate(PRESPART_TIPS); }},
     {"g_AmbientMgr", [] { g_AmbientMgr.Update(); }},
-    {"g_EndMgr", nullptr},
+    {"g_EndMgr", [] { g_EndMgr.Update(); }},
 };
 
 // Who is offered a left click, in this order, each while the tutorial allows its input area;
@@ -96,7 +99,7 @@ const CPlayState::SClickStep kClickOrder[] = {
     {"g_CornerMgr", 4, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_CORNER, n, x, y); }},
     {"g_PhoneMgr", 7, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_PHONE, n, x, y); }},
     {"g_EventMgr", 4, nullptr},
-    {"g_GoalMgr", 9, nullptr},
+    {"g_GoalMgr", 9, [](WPARAM, int x, int y) { return g_GoalMgr.OnClick(x, y); }},
     {"g_SimMgr", 5, [](WPARAM n, int x, int y) { return g_SimMgr.OnClick(n, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
 };
@@ -112,12 +115,12 @@ const CPlayState::SStep kEndOrder[] = {
     {"g_CornerMgr", [] { PresentationEnd(PRESPART_CORNER); }},
     {"g_ActionMgr", [] { g_ActionMgr.Term(); }},
     {"g_MenuMgr", [] { PresentationEnd(PRESPART_MENU); }},
-    {"g_GoalMgr", nullptr},
+    {"g_GoalMgr", [] { g_GoalMgr.ClearGoals(); g_GoalMgr.KillTimer(); }},
     {"g_PhoneMgr", [] { PresentationEnd(PRESPART_PHONE); }},
     {"g_Host", [] { PresentationEnd(PRESPART_HOST); }},
     {"g_TipMgr", [] { PresentationEnd(PRESPART_TIPS); }},
     {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
-    {"g_EndMgr", nullptr},
+    {"g_EndMgr", [] { g_EndMgr.KillSprites(); g_EndMgr.Reset(); }},
     {"g_CheatMgr", nullptr},
 };
 
@@ -220,6 +223,7 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
       g_Player.SetFeatureIntroFlags(g_Player.GetLevel(), false);
     }
   }
+  if (IPlayPresentation* p = GetPlayPresentation()) p->StartPlay();
   // The ambient loop keeps to the ambient volume the player chose.
   g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
   g_FeatureMgr.ResetPages();
@@ -299,7 +303,10 @@ bool CPlayState::Update() {
   if (m_nSub == PLAYSUB_PLAY) g_nLevelTime += g_nFrameDelta;
   for (const SStep& step : kFrameOrder)
     if (step.pfn) step.pfn();
-  // Completing the level is the goal manager's to tell; it joins here with the goals.
+  if (m_nSub == PLAYSUB_PLAY && !m_bLevelComplete && g_nGameMode == GAMEMODE_CAREER && g_GoalMgr.GetGoalCount() > 0 &&
+      !g_SimMgr.IsFrozen() && !PresentationMenuOpen() && g_GoalMgr.AreAllGoalsMet() && g_GoalMgr.GetGoalTimer() > 0 &&
+      !g_GoalMgr.IsTimedOut())
+    OnLevelComplete();
   s_Input.nSubState = m_nSub;
   s_Input.bLeftClickSeen = g_bLeftClickSeen;
   s_Input.bRightClickSeen = g_bRightClickSeen;
@@ -347,9 +354,8 @@ void CPlayState::SendCommand(int nId, LPARAM lParam) { OnCommand(0, nId, lParam)
 
 bool CPlayState::AutoSave() {
   if (m_nSub != PLAYSUB_PLAY || HasSpriteWithId(SPRITE_TIP_ARROW) || g_bSimFrozen || PresentationMenuOpen() ||
-      g_FeatureMgr.IsPageShown())
+      g_FeatureMgr.IsPageShown() || PresentationPhoneState() > 1 || g_EndMgr.GetState() != ENDSTATE_IDLE)
     return false;
-  // The phone and the end of the level, once they are part of the game, hold the save back too.
   static bool s_bSaid = false;
   if (!s_bSaid) {
     s_bSaid = true;
@@ -439,15 +445,19 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people come in; the events start here once they are part of the game.
+  // The people come in (none yet in the tutorial); the events start here once they are part of
+  // the game.
+  const int nRows = g_MapMgr.GetRowCount();
   g_SimMgr.Reset();
-  g_SimMgr.SetSpawnRange(32 * g_MapMgr.GetRowCount(), 48 * g_MapMgr.GetRowCount());
+  g_SimMgr.SetSpawnRange(32 * nRows, 48 * nRows);
   g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
   if (!g_LevelMgr.IsTutorialLevel()) g_SimMgr.PlaceInitialCustomers(16);
   g_AmbientMgr.Play("AMBIENTS_MALLCROWD", "MALLCROWD", 1000);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
   g_ActionMgr.Reset();
   g_GoalStats.Reset();
+  g_GoalMgr.ClearGoals();
+  g_RetryMgr.Reset();
 
   if (g_nRequestedLevel > 0 && g_nCurrentLevel > 1) {
     g_ActionMgr.RemoveType(ACTION_PHONE_CONTRACT);
@@ -470,16 +480,21 @@ bool CPlayState::SetSub_Reset() {
 }
 
 bool CPlayState::StartLevel(bool bSnapshot) {
-  // Clearing the goals, the end of the level, the level's tips and talks and the menus' value
-  // join here with their managers.
+  g_GoalMgr.ClearGoals();
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
+  if (IPlayPresentation* p = GetPlayPresentation())
+    p->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
+  g_EndMgr.KillSprites();
+  g_EndMgr.Reset();
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
   g_nLevelTime = 0;
+  // The big spenders' wait starts with the level; the tutorial lets customers shop when it is ready.
+  g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
+  g_bTutorialCustomersAllowed = false;
   if (g_LevelMgr.IsTutorialLevel()) AddSkipTutorialButton();
   else HideSkipTutorialButton();
-  if (IPlayPresentation* p = GetPlayPresentation()) p->OnLevelStart(g_nCurrentLevel);
-  // The retry manager takes its snapshot here once it is part of the game.
-  (void)bSnapshot;
+  if (bSnapshot && !g_RetryMgr.TakeSnapshot())
+    DebugLog("CPlayState::StartLevel() - the level's start could not be kept for a retry\n");
   if (g_nGameMode == GAMEMODE_CAREER) {
     g_UserProfile.m_nLastCareerLevel = g_nCurrentLevel;
     g_UserProfile.m_nLastCareerMoney = g_Player.GetMoney();
@@ -496,18 +511,55 @@ bool CPlayState::SetupLevelGoals() {
   if (g_LevelMgr.IsTutorialLevel()) return false;
   g_nCurrentLevel = g_Player.GetLevel();
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
-  // The goals themselves are made here once the goal manager is part of the game.
+  g_GoalMgr.StartLevel();
   g_MapMgr.ResetShopLevelTallies();
   g_GoalStats.Reset();
+  bool bOk = true;
+  for (int i = 0; i < kLevelGoals; ++i) {
+    int nType = 0, an[4] = {};
+    g_LevelMgr.GetGoal(i, &nType, &an[0], &an[1], &an[2], &an[3]);
+    if (!g_GoalMgr.AddGoal(nType, an[0], an[1], an[2], an[3])) bOk = false;
+  }
+  g_GoalMgr.LoadTriggers();
+  g_GoalMgr.RefreshAllPanels();
+  g_GoalMgr.LayoutPanels(g_nGameClock + 100);
+  if (g_nGameMode == GAMEMODE_CAREER && g_nCurrentArea == 1 && g_nCurrentLevel == 2 && !g_Player.IsTutorialSkipped())
+    g_GoalMgr.SetTimerHold(true);
   m_bLevelComplete = false;
   g_nLevelTime = 0;
+  return bOk;
+}
+
+bool CPlayState::Retry() {
+  if (!g_RetryMgr.HasSnapshot()) return false;
+  if (g_EndMgr.GetState() != ENDSTATE_IDLE) {
+    g_Player.ClearCountUps();
+    g_EndMgr.KillSprites();
+    g_EndMgr.Reset();
+  }
+  if (IPlayPresentation* p = GetPlayPresentation()) p->CancelShownTips();
+  g_bPlayLoading = true;
+  g_GoalMgr.HideAllTips();
+  // The snapshot is checked whole before anything changes: a damaged one leaves the level as it is.
+  if (!g_RetryMgr.Restore()) {
+    DebugLog("CPlayState::Retry() - the level's start could not be restored\n");
+    return false;
+  }
+  StartLevel(false);
+  g_SimMgr.Reset();
+  g_SimMgr.PlaceInitialCustomers(24);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
+  g_ActionMgr.RemoveType(ACTION_PHONE_CONTRACT);
+  g_ActionMgr.Add(ACTION_PHONE_CONTRACT, 0, 0, g_nCurrentArea == 1 ? 3000 : 7000);
   return true;
 }
 
 bool CPlayState::OnLevelComplete() {
   AutoSave();
-  if (IPlayPresentation* p = GetPlayPresentation()) p->OnLevelWon();
+  if (IPlayPresentation* p = GetPlayPresentation()) p->CancelShownTips();
+  g_GoalMgr.TakeBonus();
   g_ActionMgr.Add(ACTION_END_SEQUENCE, 0, 0, 500);
+  g_GoalMgr.SlideOutPanels(g_nGameClock + 2000);
   g_ActionMgr.Add(ACTION_DISMISS_CORNER, 0, 0, 750);
   m_bLevelComplete = true;
   g_ActionMgr.Add(ACTION_PLAY_SOUND, 4, 0, 750);
@@ -657,9 +709,10 @@ bool CPlayState::DrawOverlay() {
   const bool bShift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
   char sText[256];
   if (bShift || g_bPlayOverlayLock) {
-    // The people and the goal time join here with the sim manager and the goals.
+    // The goal time joins here with the goals.
     char sAll[160];
-    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", 0, g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
+    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", g_SimMgr.GetPeopleCount(),
+                  g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
     int w = 0, h = 0;
     if (g_Kiv.m_pScreenMgr) {
       w = g_Kiv.m_pScreenMgr->GetOutputWidth();
@@ -685,8 +738,8 @@ bool CPlayState::DrawOverlay() {
 bool CPlayState::OnMouseMove(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
   g_MapMgr.SetMousePos(x, y);
-  if (IPlayPresentation* p = GetPlayPresentation()) p->OnMouseMove(nFlags, x, y);
-  g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
+  IPlayPresentation* p = GetPlayPresentation();
+  if (!p || !p->OnMouseMove(nFlags, x, y)) g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
   return true;
 }
 
@@ -714,7 +767,7 @@ bool CPlayState::OnRButtonDown(WPARAM nFlags, int x, int y) {
 
 bool CPlayState::OnLButtonUp(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
-  if (IPlayPresentation* p = GetPlayPresentation()) p->OnMouseUp(nFlags, x, y);
-  g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
+  IPlayPresentation* p = GetPlayPresentation();
+  if (!p || !p->OnMouseUp(nFlags, x, y)) g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
   return true;
 }

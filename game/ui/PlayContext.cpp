@@ -3,6 +3,7 @@
 #include "game/shell/DialogBaseState.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/PlayValues.h"
+#include "game/sim/GoalMgr.h"
 #include "game/sim/SimMgr.h"
 
 namespace {
@@ -11,25 +12,18 @@ bool s_bLoading = false;
 }  // namespace
 
 bool IsPlayScreenRunning() { return s_bRunning; }
-bool IsPlayScreenLoading() { return s_bLoading; }
+bool IsPlayScreenLoading() { return s_bLoading || g_bPlayLoading; }
 bool IsTutorialLevelPlayed() { return g_LevelMgr.IsTutorialLevel(); }
 void SetPlayScreenRunning(bool bRunning) { s_bRunning = bRunning; }
 void SetPlayScreenLoading(bool bLoading) { s_bLoading = bLoading; }
 
-namespace {
-void (*s_pfnHideGoalTips)() = nullptr;
-}  // namespace
-
 bool IsMallFrozen() { return g_SimMgr.IsFrozen() || g_bSimFrozen; }
-void HidePlayGoalTips() {
-  if (s_pfnHideGoalTips) s_pfnHideGoalTips();
-}
-void SetHideGoalTips(void (*pfnHide)()) { s_pfnHideGoalTips = pfnHide; }
+void HidePlayGoalTips() { g_GoalMgr.HideAllTips(); }
 
-int GetPlayGoalCount() { return 0; }
-int GetPlayUnmetGoalCount() { return 0; }
-bool IsFirstPlayGoalUnmet() { return false; }
-int GetPlayGoalTime() { return int(g_nLevelTime); }
-int GetPlayGoalBonusTier() { return 0; }
-bool IsPlayGoalDisplayMoving() { return false; }
-bool IsPlayGoalTipShown() { return false; }
+int GetPlayGoalCount() { return g_GoalMgr.GetGoalCount(); }
+bool HasPlayGoalOfType(int nType) { return g_GoalMgr.HasGoalOfType(nType); }
+// Without goals (the tutorial, the sandbox) the level's own time stands in.
+int GetPlayGoalTime() { return g_GoalMgr.GetGoalCount() > 0 ? g_GoalMgr.GetGoalTime() : int(g_nLevelTime); }
+int GetPlayGoalBonusTier() { return g_GoalMgr.GetBonusTier(); }
+bool IsPlayGoalDisplayMoving() { return g_GoalMgr.IsAnyDisplayMoving(); }
+bool IsPlayGoalTipShown() { return g_GoalMgr.IsAnyTipShown(); }

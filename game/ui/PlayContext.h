@@ -14,18 +14,14 @@ void SetPlayScreenLoading(bool bLoading);
 
 // The mall stands still: the sim manager's freeze (a menu, a page, a call) or a dialog's.
 bool IsMallFrozen();
-// The goal panels' tips are hidden before another presenter speaks (nothing until the goal
-// manager installs its hide).
+// The goal panels' tips are hidden before another presenter speaks.
 void HidePlayGoalTips();
-void SetHideGoalTips(void (*pfnHide)());
 
-// What the presentation asks of the goal manager: how many goals the level has and how many are
-// unmet (the first among them or not), the goal time, the goal timer's bonus tier (3 the red
-// one), whether a goal panel is moving or a goal tip is shown. No goals until the goal manager
-// is part of the game.
+// What the presentation asks of the goal manager: how many goals the level has, whether a goal
+// of a type is among them, the goal time (the level's time on a level without goals), the goal
+// timer's bonus tier (3 the red one), whether a goal panel is moving or a goal tip is shown.
 int GetPlayGoalCount();
-int GetPlayUnmetGoalCount();
-bool IsFirstPlayGoalUnmet();
+bool HasPlayGoalOfType(int nType);
 int GetPlayGoalTime();
 int GetPlayGoalBonusTier();
 bool IsPlayGoalDisplayMoving();

@@ -21,24 +21,36 @@
 #include "game/ui/TopBar.h"
 #include "game/ui/WaldoMgr.h"
 
+namespace {
+
+void LoadLevelTalksAndTips(int nTrack, int nLevel) {
+  g_TalkMgr.ReloadLevelTalks(nTrack, nLevel);
+  g_TipMgr.SetLevel(nLevel);
+}
+
+}  // namespace
+
 void CPlayScreen::Reset() {
-  SetPlayScreenRunning(true);
   g_MenuMgr.Reset();
-  g_Host.Init(TALKER_HOST, "Host", true);
   g_TopBar.Reset();
   g_BottomBar.Reset();
   g_CornerMgr.Reset();
   g_PhoneMgr.Restart();
   g_WaldoMgr.Start();
-  OnLevelStart(g_nCurrentLevel);
+  // A restored game or a new area goes on with its level's own talks and tips.
+  LoadLevelTalksAndTips(g_nGameMode, g_nCurrentLevel);
 }
 
-void CPlayScreen::OnLevelStart(int nLevel) {
-  g_TalkMgr.ReloadLevelTalks(g_nGameMode, nLevel);
-  g_TipMgr.SetLevel(nLevel);
+void CPlayScreen::StartPlay() {
+  SetPlayScreenRunning(true);
+  g_Host.Init(TALKER_HOST, "Host", true);
 }
 
-void CPlayScreen::OnLevelWon() { g_TipMgr.CancelShownTips(); }
+void CPlayScreen::StartLevel(int nTrack, int nLevel, bool bTutorial) {
+  g_MenuMgr.ClearOpeningCount();
+  LoadLevelTalksAndTips(nTrack, nLevel);
+  if (!bTutorial) g_Host.SetKeepVisible(false);
+}
 
 bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) { return g_MenuMgr.OpenForPlot(pPlot, nMenuType); }
 
@@ -109,9 +121,7 @@ void CPlayScreen::EndPart(int nPart) {
       break;
     case PRESPART_MENU:
       // The menus' bubble and sprites go while the engine they live in does.
-      g_MenuMgr.CloseAllNow();
-      g_MenuMgr.GetBubble().Release();
-      g_MenuMgr.KillFadeSprites();
+      g_MenuMgr.Term();
       break;
     case PRESPART_PHONE:
       g_PhoneMgr.Clear();
@@ -128,27 +138,27 @@ void CPlayScreen::EndPart(int nPart) {
   }
 }
 
-void CPlayScreen::OnMouseMove(WPARAM nFlags, int x, int y) { g_MenuMgr.OnMouseMove(nFlags, x, y); }
+bool CPlayScreen::OnMouseMove(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseMove(nFlags, x, y); }
 
 bool CPlayScreen::OnMouseUp(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseUp(nFlags, x, y); }
 
-bool CPlayScreen::OnCommand(int nId, LPARAM lParam) {
-  if (nId == CMD_HOST_CONTINUE || nId == CMD_HOST_CLOSE) {
-    g_Host.Hurry();
-    return true;
-  }
+bool CPlayScreen::OnCommand(int nCode, int nId, LPARAM lParam) {
   if (g_PhoneMgr.OnCommand(nId)) return true;
-  return g_MenuMgr.OnCommand(0, nId, lParam);
+  // Only the menus' own range reaches the menus.
+  return IsMenuCommand(nId) && g_MenuMgr.OnCommand(nCode, nId, lParam);
 }
+
+bool CPlayScreen::HostSay(const char* pTalkId, int nButtonKind, int nButtonId) {
+  return g_Host.Say(pTalkId, 0, false, nButtonKind, nButtonId);
+}
+
+void CPlayScreen::HurryHost() { g_Host.Hurry(); }
+
+void CPlayScreen::CloseMenus() { g_MenuMgr.CloseAll(MENUSOUND_NONE); }
 
 void CPlayScreen::AddBackgrounds() {
   CTopBar::AddBackground();
   CBottomBar::AddBackground();
-}
-
-bool CPlayScreen::IsCallInProgress() const {
-  const int n = g_PhoneMgr.GetState();
-  return n == PHONESTATE_ANSWERED || n == PHONESTATE_TALKING || n == PHONESTATE_HUNG_UP;
 }
 
 bool CPlayScreen::OnPersonClicked(CPersonInst* pPerson) {
@@ -156,6 +166,22 @@ bool CPlayScreen::OnPersonClicked(CPersonInst* pPerson) {
 }
 
 CPersonType* CPlayScreen::GetWantedType() const { return g_WaldoMgr.GetWantedType(); }
+
+bool CPlayScreen::IsHostSpeaking() const { return g_Host.IsTalking(); }
+
+bool CPlayScreen::IsHostBusy() const { return g_Host.IsTalking() || g_Host.IsVisible(); }
+
+int CPlayScreen::GetPhoneState() const { return g_PhoneMgr.GetState(); }
+
+void CPlayScreen::DismissCorner() { g_CornerMgr.Dismiss(); }
+
+bool CPlayScreen::IsGoalLessonActive() const { return g_TipMgr.IsGoalLessonActive(); }
+
+void CPlayScreen::CancelShownTips() { g_TipMgr.CancelShownTips(); }
+
+void CPlayScreen::PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) {
+  g_TipMgr.PointRedArrowAt(x, y, nDelay, bDismissAlways);
+}
 
 namespace {
 
@@ -171,7 +197,6 @@ void RingAction(const CAction& a, CActionMgr& mgr) {
 }
 
 }  // namespace
-
 void CPlayScreen::RegisterLogics() {
   static const SLogicRow kRows[] = {
       {CBubbleMgrBase::kLogicName, CBubbleMgrBase::DisplayLogic},

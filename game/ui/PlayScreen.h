@@ -1,5 +1,6 @@
 // The play screen's presentation as the simulation reaches it: the shop menus, the host, the
-// bubbles, the bars, the corner portraits, the search, the phone and the tips answer here.
+// bubbles, the bars, the corner portraits, the search, the phone and the tips answer here, and the
+// play screen gives them its frames, its mouse and its commands.
 #pragma once
 
 #include "game/sim/PlayPresentation.h"
@@ -12,18 +13,27 @@ class CPlayScreen : public IPlayPresentation {
   const CPlot* GetMenuPlot() const override;
   void FadeDarkening(int nMs) override;
   bool IsInputAllowed(int nArea) const override;
+  void StartPlay() override;
+  void StartLevel(int nTrack, int nLevel, bool bTutorial) override;
   void UpdatePart(int nPart) override;
   bool OnPartClick(int nPart, WPARAM nFlags, int x, int y) override;
   void EndPart(int nPart) override;
-  void OnMouseMove(WPARAM nFlags, int x, int y) override;
+  bool OnMouseMove(WPARAM nFlags, int x, int y) override;
   bool OnMouseUp(WPARAM nFlags, int x, int y) override;
-  bool OnCommand(int nId, LPARAM lParam) override;
-  void OnLevelStart(int nLevel) override;
-  void OnLevelWon() override;
+  bool OnCommand(int nCode, int nId, LPARAM lParam) override;
+  bool HostSay(const char* pTalkId, int nButtonKind, int nButtonId) override;
+  void HurryHost() override;
+  void CloseMenus() override;
   void AddBackgrounds() override;
-  bool IsCallInProgress() const override;
   bool OnPersonClicked(CPersonInst* pPerson) override;
   CPersonType* GetWantedType() const override;
+  bool IsHostSpeaking() const override;
+  bool IsHostBusy() const override;
+  int GetPhoneState() const override;
+  void DismissCorner() override;
+  bool IsGoalLessonActive() const override;
+  void CancelShownTips() override;
+  void PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) override;
 
   // The presentation's sprite logics given to the logic registry (and to an engine already
   // running), and its timed actions to the action manager; the application calls it before the

@@ -17,6 +17,7 @@
 #include "game/shell/Tween.h"
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/GoalBase.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/MapRow.h"
@@ -199,6 +200,8 @@ void CTipMgr::CancelShownTips() {
   for (int nEntry : {45, 46, 47, 48, 49, 50, 51, 52})
     if (GetStep(nEntry) == 1) SetStep(nEntry, 2);
 }
+
+bool CTipMgr::IsGoalLessonActive() const { return m_nTipSet == 2 && (GetStep(42) == 1 || GetStep(43) == 1); }
 
 // ---- the dispatcher ----------------------------------------------------------------------------
 
@@ -568,7 +571,7 @@ bool CTipMgr::RunDecorReminders() {
     }
   }
   // Only on levels whose goals ask for decor.
-  if (GetPlayGoalCount() == 0 || !Ready(kSlowIdleMs)) return false;
+  if (!HasPlayGoalOfType(GOAL_DECOR) || !Ready(kSlowIdleMs)) return false;
   for (const auto& r : kRows) {
     if (GetStep(r.nEntry) != 0 || g_Player.GetMoney() <= r.nMoney || m_nLevelTime <= r.nLevelMs) continue;
     CPlot* pBest = nullptr;
@@ -711,6 +714,12 @@ CSprite* CTipMgr::MakeArrow(int x, int y, int nDirection, bool bDismiss, int nDe
 
 CSprite* CTipMgr::ShowArrow(int x, int y, int nDirection, bool bDismiss, int nDelay, float fScale) {
   return MakeArrow(x, y, nDirection, bDismiss, nDelay, fScale);
+}
+
+CSprite* CTipMgr::PointRedArrowAt(int x, int y, int nDelay, bool bDismissAlways) {
+  RaiseRedFlag();
+  const bool bCall = g_PhoneMgr.GetState() >= PHONESTATE_ANSWERED;
+  return ShowArrow(x, y, 2, bDismissAlways || bCall, nDelay, 1.0f);
 }
 
 CSprite* CTipMgr::ArrowAtPlot(const CPlot* pPlot, bool bDismiss, int nDelay, bool bRaised) {

@@ -65,6 +65,8 @@ class CTipMgr {
   int GetInputArea() const { return m_nInputArea; }
   void CancelShownTips();
   void RemindLostSale(CPersonInst* pCustomer);
+  // The level-2 lesson on the goals ("Goals", "BonusTimer") is running.
+  bool IsGoalLessonActive() const;
 
   // Arrows; each returns the arrow's sprite (null when none was made).
   CSprite* ShowArrow(int x, int y, int nDirection, bool bDismiss, int nDelay, float fScale);
@@ -77,6 +79,9 @@ class CTipMgr {
   CSprite* ArrowAtMenuButton(int nCommand, int nDirection, bool bDismiss, int nDelay);
   CSprite* ArrowAtSim(const CPersonInst* pPerson, bool bDismiss, int nDelay, int dx, int dy);
   void HideTipArrows();
+  // A red arrow points down at (x, y) after the delay; a click sends it away always, or only when
+  // it came while a call was being taken (else it goes when the host stops).
+  CSprite* PointRedArrowAt(int x, int y, int nDelay, bool bDismissAlways);
   // The next arrow is red; the next arrow's depth is this one (both once).
   void RaiseRedFlag() { m_bRedNext = true; }
   void SetDepthOverride(int nDepth) { m_nDepthOverride = nDepth; }

@@ -155,7 +155,7 @@ TEST_F(Title, WithEmailCaptureTheDialogIsAskedForOnceAFewMomentsIn) {
     EXPECT_EQ(Log().find("Command 42086"), std::string::npos);
   });
   FramesFor(300);
-  Then([this] { EXPECT_NE(Log().find("Command 42086"), std::string::npos); });
+  Then([this] { EXPECT_EQ(CurrentStateId(), STATE_DIALOGS_EMAILCAPTURE); });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
   EXPECT_NE(TempFolder::Read(IniFile()).find("DidEmailDlg=1"), std::string::npos);

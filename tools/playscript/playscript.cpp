@@ -107,9 +107,16 @@ class CPlayDriver {
         break;
       }
       case SPlayCommand::kKey:
+        for (int nHeld : c.held) m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(nHeld), 1);
         m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(c.a), 1);
         m_Source.AddIdle(1);
         m_Source.Add(nullptr, WM_KEYUP, WPARAM(c.a), LPARAM(0xC0000001u));
+        for (auto it = c.held.rbegin(); it != c.held.rend(); ++it)
+          m_Source.Add(nullptr, WM_KEYUP, WPARAM(*it), LPARAM(0xC0000001u));
+        m_Source.AddIdle(1);
+        break;
+      case SPlayCommand::kCommand:
+        m_Source.Add(nullptr, WM_COMMAND, WPARAM(c.a), LPARAM(c.b));
         m_Source.AddIdle(1);
         break;
       case SPlayCommand::kType: {

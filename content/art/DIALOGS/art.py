@@ -154,6 +154,7 @@ def generate():
     out += pane_set("DIALOGS/HELPSHOPS/IMAGES/PANES", 720, 560, "orange", "Shops",
                     extra=shops_help())
     out += pane_set("DIALOGS/EMAILCAPTURE/IMAGES/PANES", 490, 420, "mint", "Stay in touch")
-    out += pane_set("DIALOGS/TELLFRIEND/IMAGES/PANES", 490, 420, "pink", "Tell a friend")
+    # Two columns of fields 376 wide centred at x 226 and 638, rows at y 171, 250 and 329.
+    out += pane_set("DIALOGS/TELLFRIEND/IMAGES/PANES", 864, 470, "pink", "Tell a friend")
     out += user_buttons()
     return out

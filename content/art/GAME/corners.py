@@ -95,12 +95,15 @@ CALLERS = [
                                          "#2D2D44", "trousers", "#3A2E5C", ("beard", "tie"),
                                          "sun")),
 ]
+# Frame 6 of the callers' pictures: the landlord of level 14 (no name plate, no call of its own).
+LANDLORD = pk.Look(False, "#E2AA7E", "#A4A4B0", "short", "ink", "jacket", "#2D2D44", "trousers",
+                   "#3A2E5C", ("tie",), "coral")
 
 
 def caller(n):
     x, y, w, h = SCREEN
     size = 136
-    _, _, look = CALLERS[n - 1]
+    look = LANDLORD if n == 6 else CALLERS[n - 1][2]
     return ('<g transform="translate(%d,%d)">%s</g>'
             % (x + (w - size) // 2, y + 38, pk.portrait(look, size, clip_id="c%d" % n)))
 
@@ -116,6 +119,7 @@ def caller_name(n):
 def phone():
     out = [item(frame_path(G + "PHONE", s), 84, 96, small_phone(s)) for s in (1, 2, 3)]
     out.append(item(frame_path(G + "PHONE/LARGE", 1), LARGE_W, LARGE_H, large_phone()))
+    out.append(item(frame_path(G + "PHONE/CHARACTERS", 6), LARGE_W, LARGE_H, caller(6)))
     for n in range(1, 5):
         out.append(item(frame_path(G + "PHONE/CHARACTERS", n), LARGE_W, LARGE_H, caller(n)))
         out.append(item(frame_path(G + "PHONE/CHARACTERS/NAME", n), LARGE_W, LARGE_H,

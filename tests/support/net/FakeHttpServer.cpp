@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,18 @@ int ListenOnLoopback(int* pPort) {
 }  // namespace
 
 CFakeHttpServer::CFakeHttpServer(Mode mode, std::string reply, int nMaxRequests, int nMaxSeconds)
-    : m_mode(mode), m_reply(std::move(reply)), m_nMaxRequests(nMaxRequests), m_nMaxSeconds(nMaxSeconds) {
+    : m_nMaxRequests(nMaxRequests), m_nMaxSeconds(nMaxSeconds) {
+  Answer answer{mode, std::move(reply), 0};
+  m_handler = [answer](const std::string&) { return answer; };
+  Start();
+}
+
+CFakeHttpServer::CFakeHttpServer(Handler handler, int nMaxRequests, int nMaxSeconds)
+    : m_handler(std::move(handler)), m_nMaxRequests(nMaxRequests), m_nMaxSeconds(nMaxSeconds) {
+  Start();
+}
+
+void CFakeHttpServer::Start() {
   m_listen = ListenOnLoopback(&m_nPort);
   if (m_listen >= 0) m_thread = std::thread([this] { Run(); });
 }
@@ -51,6 +63,21 @@ std::vector<std::string> CFakeHttpServer::Requests() {
 std::string CFakeHttpServer::OkReply(const std::string& body) {
   return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string CFakeHttpServer::HostOf(const std::string& request) {
+  size_t at = request.find("\r\nHost: ");
+  if (at == std::string::npos) return std::string();
+  at += 8;
+  size_t end = request.find("\r\n", at);
+  std::string host = request.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  size_t colon = host.find(':');
+  return colon == std::string::npos ? host : host.substr(0, colon);
+}
+
+std::string CFakeHttpServer::BodyOf(const std::string& request) {
+  size_t at = request.find("\r\n\r\n");
+  return at == std::string::npos ? std::string() : request.substr(at + 4);
 }
 
 int CFakeHttpServer::UnusedPort() {
@@ -88,7 +115,7 @@ void CFakeHttpServer::Run() {
   std::vector<int> held;  // silent connections, kept open until the server stops
   int nServed = 0;
   while (!m_bStop && std::chrono::steady_clock::now() < deadline) {
-    if (nServed >= m_nMaxRequests && m_mode != Mode::Silent) break;
+    if (nServed >= m_nMaxRequests && held.empty()) break;
     pollfd p{m_listen, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
     int fd = accept(m_listen, nullptr, nullptr);
@@ -100,14 +127,19 @@ void CFakeHttpServer::Run() {
       m_requests.push_back(request);
     }
     ++nServed;
-    if (m_mode == Mode::Silent) {
+    const Answer answer = m_handler(request);
+    if (answer.mode == Mode::Silent) {
       held.push_back(fd);
       continue;
     }
-    if (m_mode == Mode::Reply && bWhole) {
+    if (answer.mode == Mode::Reply && bWhole) {
+      const std::string& reply = answer.reply;
+      // A slow server sends its reply in small pieces with pauses between them.
+      const size_t nPiece = answer.nDripMs > 0 ? 8 : reply.size();
       size_t nSent = 0;
-      while (nSent < m_reply.size()) {
-        ssize_t n = send(fd, m_reply.data() + nSent, m_reply.size() - nSent, MSG_NOSIGNAL);
+      while (nSent < reply.size() && !m_bStop) {
+        if (nSent && answer.nDripMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.nDripMs));
+        ssize_t n = send(fd, reply.data() + nSent, std::min(nPiece, reply.size() - nSent), MSG_NOSIGNAL);
         if (n <= 0) break;
         nSent += static_cast<size_t>(n);
       }

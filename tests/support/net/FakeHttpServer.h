@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,7 +18,18 @@ class CFakeHttpServer {
     CloseEarly,  // reads the request and closes without a byte
   };
 
+  // What one request gets: the mode, the reply bytes and, when above 0, a pause between the
+  // reply's pieces (a slow server).
+  struct Answer {
+    Mode mode = Mode::Reply;
+    std::string reply;
+    int nDripMs = 0;
+  };
+  // Answers each request as the handler decides (on the server's thread).
+  using Handler = std::function<Answer(const std::string& request)>;
+
   CFakeHttpServer(Mode mode, std::string reply, int nMaxRequests = 16, int nMaxSeconds = 30);
+  CFakeHttpServer(Handler handler, int nMaxRequests = 64, int nMaxSeconds = 60);
   ~CFakeHttpServer();
   CFakeHttpServer(const CFakeHttpServer&) = delete;
   CFakeHttpServer& operator=(const CFakeHttpServer&) = delete;
@@ -29,13 +41,16 @@ class CFakeHttpServer {
   static std::string OkReply(const std::string& body);
   // A port on 127.0.0.1 where nothing listens (bound and closed again).
   static int UnusedPort();
+  // The Host header's value and the body of a recorded request.
+  static std::string HostOf(const std::string& request);
+  static std::string BodyOf(const std::string& request);
 
  private:
+  void Start();
   void Run();
   bool ReadRequest(int fd, std::string& request);
 
-  Mode m_mode;
-  std::string m_reply;
+  Handler m_handler;
   int m_nMaxRequests;
   int m_nMaxSeconds;
   int m_listen = -1;
