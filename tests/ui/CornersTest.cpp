@@ -2,6 +2,9 @@
 // darkening's fades, the phone's states and the tutorial's steps with the input-area gate.
 #include <cstring>
 
+#include "engine/kiv/ImageSet.h"
+#include "engine/kiv/Sprite.h"
+#include "game/shell/LogicFields.h"
 #include "game/shell/Logics.h"
 #include "game/sim/PersonMgr.h"
 #include "game/sim/PersonType.h"
@@ -9,6 +12,7 @@
 #include "game/sim/SimMgr.h"
 #include "game/ui/CornerMgr.h"
 #include "game/ui/PhoneMgr.h"
+#include "game/ui/PlayScreen.h"
 #include "game/ui/SimDarken.h"
 #include "game/ui/TipMgr.h"
 #include "game/ui/TopBar.h"
@@ -191,6 +195,16 @@ TEST_F(Corners, PhoneRingsAnswersTalksAndHangsUp) {
   Step(820);
   EXPECT_TRUE(g_PhoneMgr.IsTextShown());
   EXPECT_TRUE(g_PlayGuiCtrls.FindById(CTRL_PHONE_HANGUP));
+  // The goal manager's questions: the phone's state, and a goal's red arrow that a click sends
+  // away while the call is taken.
+  CPlayScreen screen;
+  EXPECT_EQ(screen.GetPhoneState(), PHONESTATE_TALKING);
+  AddLogics(&g_Kiv);
+  CSprite* pArrow = g_TipMgr.PointRedArrowAt(300, 700, 0, false);
+  ASSERT_TRUE(pArrow && pArrow->m_pImageSet && pArrow->m_pLogic);
+  EXPECT_TRUE(std::strstr(pArrow->m_pImageSet->GetName(), "_RED_"));
+  EXPECT_EQ(LogicInt(pArrow->m_pLogic.get(), LOGICFIELD_ARROW_DISMISS), 1);
+  g_TipMgr.HideTipArrows();
   EXPECT_TRUE(g_PhoneMgr.OnCommand(CMD_PHONE_HANGUP));
   EXPECT_EQ(g_PhoneMgr.GetState(), PHONESTATE_HUNG_UP);
   EXPECT_FALSE(g_PlayGuiCtrls.FindById(CTRL_PHONE_HANGUP));
