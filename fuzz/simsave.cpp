@@ -1,6 +1,6 @@
 // Saved bodies of the mall's managers: any bytes load or are refused, and what loads stays in the
 // ranges the game relies on (money never negative, levels 0..99, tracks 2 or 3, checkout lines of
-// at most six); the loaded timed actions then run one frame safely.
+// at most six, at most 200 people); the loaded timed actions and people then run one frame safely.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "game/sim/MapMgr.h"
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
+#include "game/sim/SimMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
@@ -39,6 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CSaveReader mapIn(data, size);
     g_MapMgr.Load(mapIn);
+  }
+  // The people's section read from the same bytes, repeated to its full size.
+  static uint8_t s_people[CSimMgr::kSaveSize];
+  if (size) {
+    for (size_t i = 0; i < sizeof s_people; ++i) s_people[i] = data[i % size];
+    CSaveReader in(s_people, sizeof s_people);
+    if (g_SimMgr.Load(in)) {
+      if (g_SimMgr.GetPeopleCount() < 0 || g_SimMgr.GetPeopleCount() > CSimMgr::kSlots ||
+          g_SimMgr.GetSpawnTarget() > CSimMgr::kMaxSpawn || g_SimMgr.GetPendingSpawns() < 0)
+        std::abort();
+      g_nFrameDelta = 16;
+      g_SimMgr.Update();
+    }
+    g_SimMgr.Term();
   }
   // A table of actions read from the same bytes, repeated to its full size.
   static uint8_t s_table[CActionMgr::kSaveSize];

@@ -29,9 +29,20 @@ void CDynamicMgr::Forget(CDynamic* p) {
   p->m_pMgr = nullptr;
 }
 
-void CDynamicMgr::Insert(CDynamic* p) {
-  auto it = m_List.begin();
-  while (it != m_List.end() && ((*it)->m_nDepth <= p->m_nDepth || ((*it)->m_nFlags & DYNFLAG_RESORT))) ++it;
+void CDynamicMgr::Insert(CDynamic* p) { InsertNear(p, m_List.begin()); }
+
+void CDynamicMgr::InsertNear(CDynamic* p, std::list<CDynamic*>::iterator it) {
+  // The place is before the first dynamic deeper than p that is not waiting for its own re-sort.
+  // Those not waiting are in depth order, so the place is found from anywhere: back over the
+  // deeper and the waiting ones, then forward over the others. A dynamic whose depth changed a
+  // little (a walker) is put back a few steps from where it was.
+  auto Passed = [p](const CDynamic* q) { return q->m_nDepth <= p->m_nDepth || (q->m_nFlags & DYNFLAG_RESORT); };
+  while (it != m_List.begin()) {
+    const CDynamic* pPrev = *std::prev(it);
+    if (pPrev->m_nDepth <= p->m_nDepth && !(pPrev->m_nFlags & DYNFLAG_RESORT)) break;
+    --it;
+  }
+  while (it != m_List.end() && Passed(*it)) ++it;
   p->m_Pos = m_List.insert(it, p);
   p->m_bListed = true;
   p->m_pMgr = this;
@@ -101,9 +112,9 @@ void CDynamicMgr::Update(int bMeasureTime) {
     m_ResortList.erase(m_ResortList.begin());
     p->m_nFlags &= ~DYNFLAG_RESORT;
     if (!p->m_bListed) continue;
-    m_List.erase(p->m_Pos);
+    const auto next = m_List.erase(p->m_Pos);
     p->m_bListed = false;
-    Insert(p);
+    InsertNear(p, next);
   }
 }
 
@@ -182,6 +193,12 @@ CSprite* CDynamicMgr::GetSpriteBySerial(DWORD nSerial) const {
   auto it = m_MapA.find(nSerial);
   if (it == m_MapA.end() || it->second->GetType() != KIVTYPE_SPRITE) return nullptr;
   return static_cast<CSprite*>(it->second);
+}
+
+CDynamic* CDynamicMgr::GetDynamicBySerial(DWORD nSerial) const {
+  if (!m_pOwner || !m_pOwner->m_bInitialised) return nullptr;
+  auto it = m_MapA.find(nSerial);
+  return it == m_MapA.end() ? nullptr : it->second;
 }
 
 void CDynamicMgr::PurgeDeleted() {

@@ -38,6 +38,8 @@ class CDynamicMgr : public CKivObj {
   // The first listed sprite (type 5) of that id or serial; null when none or not initialised.
   CSprite* GetSpriteById(int nId) const;
   CSprite* GetSpriteBySerial(DWORD nSerial) const;
+  // The listed dynamic of any kind under the serial (a number sprite, a multi-sprite); null when none.
+  CDynamic* GetDynamicBySerial(DWORD nSerial) const;
   // Deletes at once every dynamic flagged for deletion.
   void PurgeDeleted();
   // Map B only (the world objects); PurgeUnlisted deletes those of map B not in map A.
@@ -58,6 +60,8 @@ class CDynamicMgr : public CKivObj {
 
  private:
   void Insert(CDynamic* pDynamic);
+  // The same place, searched from the given one.
+  void InsertNear(CDynamic* pDynamic, std::list<CDynamic*>::iterator it);
   // Event 29 for a dynamic flagged to be told; false when its callback deleted it.
   bool NotifyDeleting(CDynamic* pDynamic);
   // Runs the callback of a listed dynamic; false when it was deleted meanwhile.

@@ -12,25 +12,29 @@
 #include "game/shell/LogoState.h"
 #include "game/shell/StateMgr.h"
 #include "game/shell/TitleState.h"
+#include "game/sim/MallSimulation.h"
 #include "game/sim/PlayPresentation.h"
+#include "game/sim/PlayState.h"
 #include "game/ui/PlayScreen.h"
 
 namespace {
 
 CPlayScreen s_PlayScreen;
+CMallSimulation s_Simulation;
 
 template <class T>
 CBaseState* Make() {
   return new T;
 }
 
-// The screens the game has so far, by state id. Play (4), the e-mail and tell-a-friend dialogs
-// (58, 59), the mall map (66) and the intro (67) come with their screens; until then the factory
-// refuses their ids.
+// The screens the game has so far, by state id. The e-mail and tell-a-friend dialogs (58, 59), the
+// mall map (66) and the intro (67) come with their screens; until then the factory refuses their
+// ids.
 const SStateCreator kStateTable[] = {
     {STATE_LOGO, Make<CLogoState>},
     {STATE_LOGO2, Make<CLogo2State>},
     {STATE_TITLE, Make<CTitleState>},
+    {STATE_PLAY, Make<CPlayState>},
     {STATE_LOADING, Make<CLoadingState>},
     {STATE_DIALOGS_INGAMEMENU, Make<CDialogInGameMenuState>},
     {STATE_DIALOGS_GENERIC, Make<CDialogGenericState>},
@@ -46,10 +50,12 @@ const SStateCreator kStateTable[] = {
 
 void WireSubsystems() {
   SetPlayPresentation(&s_PlayScreen);
+  SetGameSimulation(&s_Simulation);
   CStateMgr::SetStateTable(kStateTable, int(sizeof kStateTable / sizeof kStateTable[0]));
 }
 
 void UnwireSubsystems() {
   SetPlayPresentation(nullptr);
+  SetGameSimulation(nullptr);
   CStateMgr::SetStateTable(nullptr, 0);
 }

@@ -1,9 +1,10 @@
 // Joins the subsystems that may not include each other: the application installs the table that
-// makes a state for each state id, and the play screen's presentation for the simulation to
-// report to. The program's main and the play driver both call it before the game starts.
+// makes a state for each state id, the play screen's presentation for the simulation to report to,
+// and the simulation for the game manager's start-up and shut-down. The program's main and the
+// play driver both call it before the game starts.
 #pragma once
 
-// Installs the state table and the presentation; calling it again changes nothing.
+// Installs the state table, the presentation and the simulation; calling it again changes nothing.
 void WireSubsystems();
 // Takes it away again, before the subsystems shut down.
 void UnwireSubsystems();

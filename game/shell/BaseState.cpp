@@ -114,10 +114,24 @@ bool CBaseState::Draw() {
   g_Kiv.m_pDynamicMgr->Update(1);
   g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
-  if (g_bDevMode && (GetAsyncKeyState(VK_SHIFT) & 0x8000)) DrawFps("");
+  DrawOverlay();
   g_Kiv.m_pScreenMgr->EndFrame();
   return true;
 }
+
+void CBaseState::DrawPagesAndSprites(bool bInRunningFrame) {
+  if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
+  CPageMgr* pPages = g_Kiv.m_pPageMgr;
+  if (!bInRunningFrame) {
+    g_Kiv.m_pScreenMgr->BeginFrame();
+    g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
+  }
+  pPages->m_pVirtPage2->DrawToScreen();
+  g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
+  if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
+}
+
+bool CBaseState::DrawOverlay() { return g_bDevMode && (GetAsyncKeyState(VK_SHIFT) & 0x8000) && DrawFps(""); }
 
 bool CBaseState::DrawFps(const char* pExtra) {
   if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return false;

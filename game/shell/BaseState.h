@@ -43,6 +43,11 @@ class CBaseState : public CQelGameState, public CDisplayState {
   bool Redraw(int nFlags) override;
   // One frame: background page, sprite logics, pending tiles stamped, sprites, overlay.
   virtual bool Draw();
+  // The developer overlay of a frame: the frame rate while SHIFT is held in developer mode.
+  virtual bool DrawOverlay();
+  // The background page and the sprites: into a frame already begun (a fade's), or in a frame of
+  // their own with the pending tiles stamped first.
+  static void DrawPagesAndSprites(bool bInRunningFrame);
 
   // The state folder's sub-folders into the managers under the state's prefix; the number added.
   int LoadImages();

@@ -286,6 +286,8 @@ class CGameMgr : public CQelGameMgr {
   bool StartEngine();
   void StartAudio();
   void LoadGlobalResources();
+  // The simulation's feature, shop and person managers; false ends start-up.
+  bool StartSimulation();
   void SaveUsers();
   void SaveOptionsAndUsers();
   // Two frames at once, so the screen is current before a dialog or a mode change.

@@ -17,6 +17,7 @@
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameMgr.h"
 #include "game/shell/GameServices.h"
+#include "game/shell/GameSimulation.h"
 #include "game/shell/GameSound.h"
 #include "game/shell/Logics.h"
 #include "game/shell/OptionsFile.h"
@@ -352,6 +353,28 @@ void CGameMgr::LoadGlobalResources() {
     if (CSound* pSound = g_Kiv.m_pSoundMgr->GetSound(r.pName)) pSound->SetMinInterval(r.nMs);
 }
 
+bool CGameMgr::StartSimulation() {
+  IGameSimulation* pSim = GetGameSimulation();
+  if (!pSim) {
+    Line("The feature, shop and person managers are not part of the game; left out");
+    return true;
+  }
+  Line("Initializing the Feature manager...");
+  if (!pSim->InitFeatures()) return false;
+  Line("Initializing the Shop Manager...");
+  // Without its shop or person catalog the mall cannot run: start-up ends here.
+  if (!pSim->InitShops()) {
+    Line("ERROR! Unable to Init the Shop Manager!");
+    return false;
+  }
+  Line("Initializing the Person Manager...");
+  if (!pSim->InitPeople()) {
+    Line("ERROR! Unable to Init the Person Manager!");
+    return false;
+  }
+  return true;
+}
+
 void CGameMgr::SaveUsers() {
   Line("Saving users...");
   if (CUserProfile* pStored = g_UserMgr.FindByGuid(g_UserProfile.m_szGuid)) pStored->CopyFrom(g_UserProfile);
@@ -418,9 +441,7 @@ bool CGameMgr::Init(CQelGameWnd* pWnd, const char* pCmdLine) {
   Line("Performing version adjustments...");
   UpdateWindowTitle();
   Line("Network communications are not part of the game yet; no server posts");
-  Line("The feature manager is not part of the game yet; left out");
-  Line("The shop manager is not part of the game yet; left out");
-  Line("The person manager is not part of the game yet; left out");
+  if (!StartSimulation()) return false;
   Line("Loading option settings...");
   LoadOptions();
   m_bOptionsLoaded = true;
@@ -485,6 +506,13 @@ void CGameMgr::Term() {
   Line("CGameMgr::Term() - Enter");
   Line("Terminating the state manager...");
   g_StateMgr.Term();
+  // A later run (the static object's destructor at exit) finds the play state ended by the first;
+  // the simulation may be gone by then.
+  IGameSimulation* pSim = m_bTermDone ? nullptr : GetGameSimulation();
+  if (pSim && pSim->HasPlayState()) {
+    Line("Terminating the play state...");
+    pSim->TermPlayState();
+  }
   if (m_bTermDone) {
     Line("CGameMgr::Term() - Exit (one-shot early return)");
     return;
@@ -495,7 +523,12 @@ void CGameMgr::Term() {
   Line("Terminating the User manager...");
   g_UserMgr.Clear();
   Line("The high-score manager is not part of the game yet; nothing to terminate");
-  Line("The feature manager is not part of the game yet; nothing to terminate");
+  if (pSim) {
+    Line("Terminating the feature manager...");
+    pSim->TermFeatures();
+  } else {
+    Line("The feature manager is not part of the game; nothing to terminate");
+  }
   Line("Terminating the music loader...");
   g_MusicFadeList.Init();
   g_AmbientMgr.Reset();
@@ -504,7 +537,16 @@ void CGameMgr::Term() {
     LaunchUrl(m_Build.sSurveyLink.c_str());
   }
   Line("The tell-a-friend manager is not part of the game yet; nothing to terminate");
-  Line("The map, person and shop managers are not part of the game yet; nothing to terminate");
+  if (pSim) {
+    Line("Terminating the map manager...");
+    pSim->TermMap();
+    Line("Terminating the person manager...");
+    pSim->TermPeople();
+    Line("Terminating the shop manager...");
+    pSim->TermShops();
+  } else {
+    Line("The map, person and shop managers are not part of the game; nothing to terminate");
+  }
   Line("Terminating KIV...");
   g_Kiv.Term();
   m_pD3DMgr = nullptr;

@@ -1,7 +1,5 @@
 #include "game/shell/Logo2State.h"
 
-#include "engine/kiv/DynamicMgr.h"
-#include "engine/kiv/FixedMgr.h"
 #include "engine/kiv/Kiv.h"
 #include "engine/kiv/Page.h"
 #include "game/shell/GameHelpers.h"
@@ -84,14 +82,4 @@ bool CLogo2State::OnKeyDown(WPARAM nVirtKey, LPARAM) {
 // What Init chose comes back: a partner picture is not replaced by the default one.
 bool CLogo2State::Redraw(int) { return LoadPicture(); }
 
-void CLogo2State::DrawFrame(bool bInRunningFrame) {
-  if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
-  CPageMgr* pPages = g_Kiv.m_pPageMgr;
-  if (!bInRunningFrame) {
-    g_Kiv.m_pScreenMgr->BeginFrame();
-    g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
-  }
-  pPages->m_pVirtPage2->DrawToScreen();
-  g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
-  if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
-}
+void CLogo2State::DrawFrame(bool bInRunningFrame) { DrawPagesAndSprites(bInRunningFrame); }

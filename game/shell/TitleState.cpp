@@ -26,6 +26,7 @@
 #include "game/shell/GameServices.h"
 #include "game/shell/GameSound.h"
 #include "game/shell/LogicFields.h"
+#include "game/shell/PlayRequests.h"
 #include "game/shell/Logics.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/ScreenFade.h"
@@ -177,8 +178,8 @@ bool CTitleState::Init(int nId, int nParam1, int nParam2, int nParam3) {
   if (!bStarted) return false;
   s_nTitleTime = 0;
   s_nHiddenPresses = 0;
-  // The play screen's requests (level, area, money, sales) start afresh with it; its state is
-  // not part of the game yet.
+  // The play screen's requests (level, area, money, sales) start afresh with it.
+  ResetPlayRequests();
   s_nTitleMusicDue = g_nGameClock + kTitleMusicDelayMs;
   if (!g_GameMgr.GetPartnerTitleLogoFile().empty()) g_GameMgr.m_Build.bDoTitleLogo2 = true;
   s_Input = SPlayScreenInput();
@@ -523,8 +524,10 @@ bool CTitleState::OnCommand(int, int nId, LPARAM lParam) {
   switch (nId) {
     case CMD_TITLE_NEW_CAREER:
     case CMD_TITLE_NEW_SANDBOX:
-      // A new game starts from an empty save buffer; a new career is not a completed one. The
-      // play screen's start values are its own (its state is not part of the game yet).
+      // A new game starts from an empty save buffer with its mode's start values; a new career is
+      // not a completed one. Play starts the player's record and the game's tallies anew.
+      RequestNewGame(nId == CMD_TITLE_NEW_CAREER ? GAMEMODE_CAREER : GAMEMODE_SANDBOX,
+                     nId == CMD_TITLE_NEW_CAREER ? 2000 : 25000);
       std::memset(g_SaveGameBuffer, 0, sizeof g_SaveGameBuffer);
       if (nId == CMD_TITLE_NEW_CAREER) g_UserProfile.m_bCareerCompleted = false;
       g_StateMgr.ChangeState(nId == CMD_TITLE_NEW_CAREER ? STATE_INTRO : STATE_MALL);

@@ -10,6 +10,7 @@
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/ShopMgr.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
 #include "platform/QelWindow.h"
 
@@ -68,8 +69,19 @@ void SetPlotShopAction(const CAction& a, CActionMgr&) {
   pPlot->SetShop(pType);
 }
 
+void HeartIconAction(const CAction& a, CActionMgr&) {
+  if (CPersonInst* p = g_SimMgr.GetPerson(a.m_nArg1)) p->JumpIcon("GAME_ICONS_HEART");
+}
+
+void BrokenHeartIconAction(const CAction& a, CActionMgr&) {
+  if (CPersonInst* p = g_SimMgr.GetPerson(a.m_nArg1)) p->JumpIcon("GAME_ICONS_BROKENHEART");
+}
+
 void RatingUpAction(const CAction& a, CActionMgr&) {
-  if (CShop* pShop = g_MapMgr.FindShopById(a.m_nArg1)) pShop->AddRating(a.m_nArg2);
+  if (CShop* pShop = g_MapMgr.FindShopById(a.m_nArg1)) {
+    pShop->AddRating(a.m_nArg2);
+    pShop->GlitterRating();
+  }
 }
 
 void RatingDownAction(const CAction& a, CActionMgr&) {
@@ -84,6 +96,22 @@ void ShopReservedAction(const CAction& a, CActionMgr&) {
 }
 
 void ClosePagesAction(const CAction&, CActionMgr&) { g_FeatureMgr.ClosePages(); }
+
+void PoofFrontAction(const CAction& a, CActionMgr&) {
+  if (CShop* pShop = g_MapMgr.FindShopById(a.m_nArg1)) pShop->PoofFront(true);
+}
+
+void PoofBackAction(const CAction& a, CActionMgr&) {
+  if (CShop* pShop = g_MapMgr.FindShopById(a.m_nArg1)) pShop->PoofBack(true);
+}
+
+void UpsetEmployeeAction(const CAction& a, CActionMgr&) {
+  if (CShop* pShop = g_MapMgr.FindShopById(a.m_nArg1)) g_SimMgr.UpsetEmployee(pShop, true);
+}
+
+void SendCustomerAction(const CAction& a, CActionMgr&) { g_SimMgr.SendCustomerToShop(a.m_nArg1); }
+
+void TutorialCustomersAction(const CAction&, CActionMgr&) { g_bTutorialCustomersAllowed = true; }
 
 void MenuZoomOutSoundAction(const CAction& a, CActionMgr&) { PlayGameMenusZoomOut(a.m_nArg1); }
 
@@ -120,22 +148,26 @@ const ActionHandlerFn kBuiltIn[ACTION_TYPE_LIMIT] = {
     PlaySoundAction,        // 2
     AddMoneyAction,         // 3
     nullptr, nullptr,       // 4, 5
-    nullptr, nullptr,       // 6, 7: the people
+    HeartIconAction,        // 6
+    BrokenHeartIconAction,  // 7
     SetPlotShopAction,      // 8
     RatingUpAction,         // 9
     RatingDownAction,       // 10
     ShopReservedAction,     // 11
     ClosePagesAction,       // 12
     MenuZoomOutSoundAction, // 13
-    nullptr, nullptr,       // 14, 15: the shops' poof effects
-    nullptr, nullptr,       // 16, 17: the people
+    PoofFrontAction,        // 14
+    PoofBackAction,         // 15
+    UpsetEmployeeAction,    // 16
+    SendCustomerAction,     // 17
     nullptr,                // 18: the phone
     SetupGoalsAction,       // 19
     LevelPagesAction,       // 20
     QueueRatingUpsAction,   // 21
     NextLevelAction,        // 22
     AreaPageAction,         // 23
-    nullptr, nullptr,       // 24, 25: the tutorial
+    nullptr,                // 24: the tutorial
+    TutorialCustomersAction,  // 25
     TutorialSkippedAction,  // 26
     UnlockAreaPlotsAction,  // 27
     nullptr, nullptr,       // 28, 29: the goals
@@ -217,7 +249,8 @@ int CActionMgr::RemoveType(int nType) {
 }
 
 void CActionMgr::Update() {
-  for (CAction& a : m_aSlots) a.Update(*this);
+  for (CAction& a : m_aSlots)
+    if (!a.IsFree()) a.Update(*this);
 }
 
 void CActionMgr::ClearAll() {

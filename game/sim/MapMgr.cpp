@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/QelInfo.h"
 #include "engine/core/QelUtil.h"
@@ -13,8 +14,11 @@
 #include "game/shell/SpriteHelpers.h"
 #include "game/sim/ActionMgr.h"
 #include "game/sim/LevelMgr.h"
+#include "game/sim/PersonInst.h"
+#include "game/sim/PersonType.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/ShopType.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/PlayPresentation.h"
 #include "render/QelD3DTexture.h"
 
@@ -127,6 +131,40 @@ CPlot* CMapMgr::FindPlotOfShop(const CShop* pShop) {
   for (CPlot* p = GetFirstPlot(); p; p = GetNextPlot())
     if (&p->m_Shop == pShop) return p;
   return nullptr;
+}
+
+template <class Fn>
+void CMapMgr::ForEachPlot(Fn fn) {
+  for (int r = 0; r < m_nRowCount; ++r)
+    for (int c = 0; c < m_aRows[r].m_nPlotCount; ++c) fn(m_aRows[r].m_aPlots[c]);
+}
+
+CPlot* CMapMgr::FindPlotOfQueue(const CRegisterQueue* pQueue) {
+  CPlot* pFound = nullptr;
+  ForEachPlot([&](CPlot& p) {
+    if (!pFound && &p.m_Queue == pQueue) pFound = &p;
+  });
+  return pFound;
+}
+
+CPlot* CMapMgr::FindPlotForPerson(const CPersonInst* pPerson) {
+  if (!pPerson || !pPerson->IsCustomer()) return nullptr;
+  if (g_SimMgr.IsFrozen() && !pPerson->m_bSent && !pPerson->IsBigSpender()) return nullptr;
+  CPlot* pFound = nullptr;
+  ForEachPlot([&](CPlot& p) {
+    if (pFound || !p.HasShop() || p.m_nRow != pPerson->m_nRow) return;
+    const int nAnchor = p.m_Queue.m_nAnchorX + p.m_Queue.m_nAnchorY;
+    if (std::abs(nAnchor - (pPerson->m_nX + pPerson->m_nY)) <= 24) pFound = &p;
+  });
+  return pFound;
+}
+
+CPlot* CMapMgr::FindPlotOfQueuedPerson(const CPersonInst* pPerson) {
+  CPlot* pFound = nullptr;
+  ForEachPlot([&](CPlot& p) {
+    if (!pFound && p.m_Queue.Contains(pPerson)) pFound = &p;
+  });
+  return pFound;
 }
 
 template <class Test>
@@ -247,14 +285,34 @@ void CMapMgr::StopAds() {
   for (CPlot* p = GetFirstPlot(); p; p = GetNextPlot()) p->m_Shop.m_nAdKind = p->m_Shop.m_nAdTime = 0;
 }
 
+void CMapMgr::RestoreEmployees() {
+  ForEachPlot([](CPlot& p) {
+    if (!p.HasShop()) return;
+    CShop& s = p.m_Shop;
+    s.RestoreAwayEmployee();
+    if (s.m_nEmployeeKind) {
+      char szType[CShop::kNameSize];
+      SafeStrNCpy(szType, s.m_szEmployeeType, sizeof szType);
+      s.HireEmployee(s.m_nEmployeeKind, szType[0] ? szType : nullptr);
+    }
+  });
+}
+
+void CMapMgr::ResetShopTimers() {
+  ForEachPlot([](CPlot& p) { p.m_Shop.m_nEmployeeTime = p.m_Shop.m_nStockAge = p.m_Shop.m_nOnDutyTime = 0; });
+}
+
 void CMapMgr::Update() {
   if (!m_nRowCount) return;
-  CPlot* pPlot = PlotAt(m_nMouseX, m_nMouseY);
+  CPlot* pPlot = g_SimMgr.IsFrozen() ? nullptr : PlotAt(m_nMouseX, m_nMouseY);
   if (pPlot && (pPlot->IsLocked() || (g_LevelMgr.IsTutorialLevel() && !PresentationInputAllowed(INPUTAREA_PLOTS))))
     pPlot = nullptr;
   m_pPlotUnderCursor = pPlot;
-  for (CPlot* p = GetFirstPlot(); p; p = GetNextPlot())
-    p->m_nClickLock = p->m_nClickLock > int(g_nFrameDelta) ? p->m_nClickLock - int(g_nFrameDelta) : 0;
+  ForEachPlot([](CPlot& p) {
+    p.m_nClickLock = p.m_nClickLock > int(g_nFrameDelta) ? p.m_nClickLock - int(g_nFrameDelta) : 0;
+    p.m_Shop.Update();
+    p.m_Queue.Update();
+  });
   for (CPlot* p = GetFirstPlot(); p; p = GetNextPlot())
     if (p->m_Shop.m_bRedraw) RedrawPlot(*p);
 }
@@ -290,7 +348,7 @@ void CMapMgr::DrawAll() {
 bool CMapMgr::OnClick(WPARAM, int x, int y) {
   // The click finds its plot at its own point: a locked plot is never the plot under the
   // cursor, yet a click on it must be answered.
-  CPlot* pPlot = PlotAt(x, y);
+  CPlot* pPlot = g_SimMgr.IsFrozen() ? nullptr : PlotAt(x, y);
   if (!pPlot) return false;
   if (g_ActionMgr.HasType(ACTION_END_SEQUENCE) || g_ActionMgr.HasAction(ACTION_POST_COMMAND, kCmdRetryDialog))
     return false;
@@ -327,11 +385,14 @@ bool CMapMgr::Load(CSaveReader& in) {
     if (!r.Load(in)) return false;
   CMapBackground background;
   if (!background.Set(szBackground)) return false;
+  ForEachPlot([](CPlot& p) { p.m_Sprites.KillAll(); });
   for (int i = 0; i < kRows; ++i) m_aRows[i] = aRows[i];
   m_nRowCount = nRowCount;
   m_nNextId = nNextId;
   m_Background = background;
   m_pPlotUnderCursor = nullptr;
+  // The plots' sprites are made once the whole body is taken, showing at once what they should.
+  ForEachPlot([](CPlot& p) { p.m_Sprites.CreateAll(true); });
   DrawAll();
   return true;
 }

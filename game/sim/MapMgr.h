@@ -11,6 +11,8 @@
 #include "game/sim/MapRow.h"
 #include "platform/QelTypes.h"
 
+class CPersonInst;
+class CRegisterQueue;
 class CSaveReader;
 class CSaveWriter;
 class CShop;
@@ -53,10 +55,18 @@ class CMapMgr {
   CPlot* GetPlot(int nRow, int nColumn);
   CPlot* PlotAt(int x, int y);
   CPlot* GetPlotUnderCursor() const { return m_pPlotUnderCursor; }
+  void ClearPlotUnderCursor() { m_pPlotUnderCursor = nullptr; }
   CShop* FindShopById(int nId);
   // The first shop of that kind, names compared ignoring case.
   CShop* FindShopByTypeName(const char* pName);
   CPlot* FindPlotOfShop(const CShop* pShop);
+  CPlot* FindPlotOfQueue(const CRegisterQueue* pQueue);
+  // The first open shop on the customer's row whose checkout line starts within 24 pixels of it
+  // (measured along the diagonal, x + y); while the mall is frozen only for customers sent to a
+  // shop and big spenders.
+  CPlot* FindPlotForPerson(const CPersonInst* pPerson);
+  // The plot whose checkout line holds the customer.
+  CPlot* FindPlotOfQueuedPerson(const CPersonInst* pPerson);
   int NextId() { return m_nNextId++; }
 
   // Counts over all plots; a type id is the shop type's ID, 0 for any.
@@ -86,6 +96,11 @@ class CMapMgr {
   void ResetShopLevelTallies();
   void ResetCheckoutLines();
   void StopAds();
+  // Each shop whose employee is away gets it back, then every shop with an employee hires that
+  // kind again (the people exist again after loading).
+  void RestoreEmployees();
+  // The shops' timers of the employee, the stock and the time on duty start again.
+  void ResetShopTimers();
 
   // Every plot's picture rebuilt where marked, then all drawn onto the clean background.
   void DrawAll();
@@ -95,6 +110,9 @@ class CMapMgr {
   bool Load(CSaveReader& in);
 
  private:
+  // Every used plot in map order, without the iteration cursor (safe inside other walks).
+  template <class Fn>
+  void ForEachPlot(Fn fn);
   template <class Test>
   CShop* FindOldest(int nMinTime, Test test);
   template <class Test>

@@ -20,7 +20,14 @@ bool CMapRow::Load(const CQelInfo& info, int nRow, const char* pFile) {
   char sSection[32];
   std::snprintf(sSection, sizeof sSection, "Row%i Path", nRow);
   const CQelInfoEntry* pPath = info.FindEntry(sSection, nullptr, nullptr);
-  if (!pPath) return false;
+  if (!pPath) {
+    // Plots with no path before them would have no customers: the row is left out, and said so.
+    char sPlot[32];
+    std::snprintf(sPlot, sizeof sPlot, "Row%i Plot0", nRow);
+    if (const CQelInfoEntry* pPlot = info.FindEntry(sPlot, nullptr, nullptr))
+      CInfoCheck(pFile, sPlot, pPlot).Problem(nullptr, "the row has no \"%s\" section and is left out", sSection);
+    return false;
+  }
   CInfoCheck path(pFile, sSection, pPath);
   const int nHeight = path.Int("Height", 0, 2, 768, true);
   const int nUpperLeft = path.Int("yUpperLeft", -1, 0, 767, true);

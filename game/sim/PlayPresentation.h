@@ -15,6 +15,8 @@ class IPlayPresentation {
   virtual bool OpenMenuForPlot(CPlot* pPlot, int nMenuType) = 0;
   // Whether any menu is open (the mall stands still while one is).
   virtual bool IsMenuOpen() const = 0;
+  // The plot whose menu is open (its badges are lifted above the menu's darkening); null when none.
+  virtual const CPlot* GetMenuPlot() const { return nullptr; }
   // The darkening behind pages and menus fades out over the time.
   virtual void FadeDarkening(int nMs) = 0;
   // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).

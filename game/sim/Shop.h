@@ -7,14 +7,33 @@
 
 #include "game/sim/Stats.h"
 
+class CDynamic;
 class CImage;
+class CPlot;
 class CSaveReader;
 class CSaveWriter;
 class CShopType;
+class CSprite;
 
 constexpr int kMaxDecorStyle = 40;
 constexpr int kMaxStockLevel = 3;
 constexpr int kMaxRating = 50;
+
+// Ads, by kind.
+enum : int {
+  AD_NONE = 0,
+  AD_SALE = 1,
+  AD_NEWSPAPER = 2,
+  AD_RADIO = 3,
+  AD_TELEVISION = 4,
+};
+
+// Why an employee is away.
+enum : int {
+  AWAY_VACATION = 7,
+  AWAY_SICK = 8,
+  AWAY_CONFERENCE = 9,
+};
 
 enum : int {
   FLAIR_LIGHTS = 1,
@@ -35,7 +54,11 @@ class CShop {
   void Clear();
   // Releases the shop, stores the type, takes the map's next id and marks the plot for redraw.
   bool Reset(CShopType* pType);
+  // Its employee leaves, its events go, the tallies are zeroed and the record cleared.
   void Release();
+  // The per-frame step: times open and on display, the employee's and the stock's ages, the
+  // super-shop test and the running ad.
+  void Update();
 
   CShopType* GetType() const { return m_pType; }
   bool HasType() const { return m_pType != nullptr; }
@@ -50,10 +73,63 @@ class CShop {
   // Rating changed by n, held to 0..50.
   void AddRating(int n);
   void SubRating(int n);
+  // The sale price in hundredths: base + rating x rating add (+ the super add), halved to a
+  // multiple of 25 during a sale.
+  int GetPrice() const;
   // Both tallies: the revenue (hundredths) and one sale; sales since stocked + 1.
   void RecordSale(int nAmount);
+  // The price floating up over the plot; false for an amount of 0 or less or without a type.
+  bool ShowPriceFloat(int nAmount);
+
+  // The feature's "Cost" of an ad kind 1..4, halved (to a multiple of 25) with an executive.
+  int GetAdCost(int nKind) const;
+  // Refused for a kind outside 1..4 or while an ad runs. The ad's crowd of customers is sent
+  // here by timed actions; it is counted after the delay (at once without one).
+  bool StartAd(int nKind, int nDuration, int nCountDelay);
   // Both tallies' ad counter of kind 0..7.
   void CountAd(int nKind);
+
+  // The wage of an employee kind.
+  int GetWage(int nKind) const;
+  // Kinds 0..4; kind 0 only fires. False when no person of the kind can be made.
+  bool HireEmployee(int nKind, const char* pTypeName);
+  bool FireEmployee();
+  // Where the employee stands: the plot's point + (70, 77).
+  bool GetEmployeeSpot(int* pX, int* pY) const;
+  // Leave of the reason (7 vacation, 8 sick, 9 conference) granted: away for 25 s.
+  bool ApproveEmployeeAway(int nReason);
+  // Refused: a vacation makes the employee quit; sick leave costs rating.
+  bool DenyEmployeeAway(int nReason);
+  bool SendEmployeeAway(int nReason, int nMs);
+  bool EmployeeReturns();
+  // After loading: an away employee counts as present again.
+  void RestoreAwayEmployee();
+
+  // A display sells out nDelay ms from now (the front when it has been stocked longer).
+  bool SoldOut(int nDelay);
+  // The display becomes empty; with the effect its former stock puffs away.
+  void PoofFront(bool bEffect);
+  void PoofBack(bool bEffect);
+  // Sparks over the stocked displays; returns the next start time.
+  int GlitterInventory();
+  // Sparks over the rating badge.
+  int GlitterRating();
+  // nCount sparks over opaque pixels of the image placed by its hot spot at (x, y), the first
+  // nStart ms from now and each next nStep ms later; returns the start time after the last.
+  static int Glitter(CImage* pImage, int x, int y, int nDepth, int nCount, int nStart, int nStep);
+
+  // The plot holding the shop, null when none; its row, and row and column.
+  CPlot* GetPlot() const;
+  int GetRow() const;
+  bool GetRowAndColumn(int* pRow, int* pColumn) const;
+  void SetSignSprite(CSprite* pSprite) const;
+  void SetRegisterSprite(CSprite* pSprite) const;
+  bool IsEmployeePresent() const { return m_nEmployeeKind != 0; }
+  bool IsEmployeeAway() const { return m_nEmployeeKind == 0 && m_nAwayKind != 0; }
+
+  // The sold-out marks and the puff of stock that goes.
+  static int PoofSignLogic(CDynamic* pDynamic);
+  static int PoofInventoryLogic(CDynamic* pDynamic);
 
   bool HasFlairItem(int n) const { return n >= FLAIR_LIGHTS && n <= FLAIR_AUDIO && m_abFlair[n] != 0; }
   bool HasAllFlair() const { return HasFlairItem(FLAIR_LIGHTS) && HasFlairItem(FLAIR_BILLBOARD) && HasFlairItem(FLAIR_AUDIO); }

@@ -1,5 +1,6 @@
 // Start-up and shut-down of the whole game: the log's lines in their order, the once-only
 // shut-down, and a start-up without the main archive.
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -35,9 +36,9 @@ const char* const kStartupLines[] = {
     "translation table low = 0 high = 0 file = ",
     "Performing version adjustments...",
     "Network communications are not part of the game yet; no server posts",
-    "The feature manager is not part of the game yet; left out",
-    "The shop manager is not part of the game yet; left out",
-    "The person manager is not part of the game yet; left out",
+    "Initializing the Feature manager...",
+    "Initializing the Shop Manager...",
+    "Initializing the Person Manager...",
     "Loading option settings...",
     "Initializing and loading the user manager...",
     "Current user is: *",
@@ -63,7 +64,11 @@ const char* const kStartupLines[] = {
     "Saving options...",
     "Saving users...",
     "Terminating the User manager...",
+    "Terminating the feature manager...",
     "Terminating the music loader...",
+    "Terminating the map manager...",
+    "Terminating the person manager...",
+    "Terminating the shop manager...",
     "Terminating KIV...",
     "Closing RezMgr...",
     "Terminating QelText...",
@@ -161,6 +166,43 @@ TEST_F(GameStart, WithoutTheMainArchiveItSaysSoAndEndsCleanly) {
   EXPECT_EQ(g_pQelGameWnd, nullptr);
   EXPECT_FALSE(g_Kiv.m_bInitialised);
   EXPECT_EQ(TempFolder::Read(IniFile()), options);
+}
+
+// The default content beside the test program in a folder of the test's own, all but one of its
+// folders (hard links where the file system allows them, else copies).
+void CopyContentWithout(const std::filesystem::path& from, const std::filesystem::path& prog,
+                        const std::string& sLeftOut) {
+  namespace fs = std::filesystem;
+  fs::create_directories(prog / "VENDARO.rez");
+  for (const auto& entry : fs::directory_iterator(from)) {
+    if (entry.path().filename() == sLeftOut) continue;
+    const fs::path to = prog / "VENDARO.rez" / entry.path().filename();
+    std::error_code ec;
+    fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(GameStart, WithoutShopKindsOrPeopleTheMallCannotRunAndStartUpStops) {
+  struct Case {
+    const char* pLeftOut;
+    const char* pLine;
+  } cases[] = {{"SHOPS", "ERROR! Unable to Init the Shop Manager!"},
+               {"PEOPLE", "ERROR! Unable to Init the Person Manager!"}};
+  const std::filesystem::path content = std::filesystem::path(QelGetProgramFolder()) / "VENDARO.rez";
+  for (const Case& c : cases) {
+    const std::filesystem::path prog = m_Root / (std::string("prog-") + c.pLeftOut);
+    CopyContentWithout(content, prog, c.pLeftOut);
+    QelSetProgramFolder(prog.string());
+    Options();
+    Frames(1);
+    CloseGame();
+    EXPECT_EQ(RunGame(), 0) << c.pLeftOut;
+    const std::string log = Log();
+    EXPECT_NE(log.find(c.pLine), std::string::npos) << c.pLeftOut;
+    EXPECT_EQ(log.find("Initializing KIV with Flags"), std::string::npos) << c.pLeftOut;
+    EXPECT_EQ(g_pQelGameWnd, nullptr);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/shell/Logo2State.h"
 #include "game/shell/LogoState.h"
 #include "game/shell/TitleState.h"
+#include "game/sim/PlayState.h"
 #include "platform/QelKeys.h"
 #include "platform/QelPngWriter.h"
 #include "render/QelD3DMgr.h"
@@ -37,6 +38,7 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
     const std::type_info* type;  // null: refused
   } cases[] = {{1, "LOGO", &typeid(CLogoState)},
                {2, "LOGO2", &typeid(CLogo2State)},
+               {4, "PLAY", &typeid(CPlayState)},
                {18, "LOADING", &typeid(CLoadingState)},
                {55, "DIALOGS_GENERIC", &typeid(CDialogGenericState)},
                {3, "TITLE", &typeid(CTitleState)},
@@ -47,8 +49,7 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
                {63, "DIALOGS_USERLIST", &typeid(CDialogUserListState)},
                {64, "DIALOGS_HELP", &typeid(CDialogHelpState)},
                {65, "DIALOGS_HELPSHOPS", &typeid(CDialogHelpShopsState)},
-               {4, "PLAY", nullptr},  // a state of the table whose screen is not part of the game yet
-               {67, "INTRO", nullptr},
+               {67, "INTRO", nullptr},  // a state of the table whose screen is not part of the game yet
                {0, "Unknown", nullptr},
                {5, "Unknown", nullptr},
                {53, "Unknown", nullptr},
@@ -64,7 +65,7 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
   }
   g_Log.Close();
   const std::string log = TempFolder::Read(logPath);
-  EXPECT_NE(log.find("the PLAY state (4) is not part of the game yet"), std::string::npos);
+  EXPECT_NE(log.find("the INTRO state (67) is not part of the game yet"), std::string::npos);
   EXPECT_EQ(log.find("(68)"), std::string::npos);  // outside the table: nothing to say
 }
 

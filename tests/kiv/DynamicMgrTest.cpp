@@ -1,6 +1,8 @@
 // The dynamic-sprite manager: depth order and re-sorting, deletion after the walk, wait and
 // skip counters on the engine clock, lookups, creation during the walk, logic prototypes, the
 // fixed tiles and collisions.
+#include <algorithm>
+
 #include "engine/kiv/FixedMgr.h"
 #include "engine/kiv/Page.h"
 #include "tests/support/kiv/SpriteFixtures.h"
@@ -24,6 +26,30 @@ TEST_F(DynamicMgr, DepthOrderAndResort) {
   Frame(16);
   EXPECT_EQ(ListIds(), (std::vector<int>{1, 3, 2}));
   EXPECT_FALSE(p->m_nFlags & DYNFLAG_RESORT);
+}
+
+TEST_F(DynamicMgr, ManyResortsKeepDepthOrderAndPutMovedOnesLastAmongEquals) {
+  // Walkers change depth a little every frame; the re-sort finds their places from where they were.
+  std::vector<int> depth(60);
+  for (int i = 0; i < 60; ++i) Make(i + 1, depth[i] = (i * 7) % 10);
+  std::vector<bool> moved(60, false);
+  for (int i = 0; i < 60; i += 3) {
+    CSprite* p = m_pDyn->GetSpriteById(i + 1);
+    p->SetDepth(depth[i] = (depth[i] + (i % 2 ? 1 : 9)) % 10);
+    moved[i] = true;
+  }
+  const std::vector<int> before = ListIds();
+  Frame(16);
+  const std::vector<int> after = ListIds();
+  ASSERT_EQ(after.size(), 60u);
+  for (size_t k = 1; k < after.size(); ++k) {
+    const int a = after[k - 1] - 1, b = after[k] - 1;
+    ASSERT_LE(depth[a], depth[b]) << k;
+    // Among equals the ones that stayed keep their order and come before the moved ones.
+    if (depth[a] == depth[b]) ASSERT_FALSE(moved[a] && !moved[b]) << k;
+    if (depth[a] == depth[b] && !moved[a] && !moved[b])
+      ASSERT_LT(std::find(before.begin(), before.end(), a + 1), std::find(before.begin(), before.end(), b + 1));
+  }
 }
 
 int s_nDeleteSelfCalls = 0;

@@ -105,6 +105,7 @@ TEST_F(Map, PlotFilesGiveRowsPlotsAndPaths) {
   EXPECT_EQ(g_MapMgr.GetPlot(1, 1)->m_Shop.GetType()->ID, 2);
 
   EXPECT_FALSE(g_MapMgr.LoadArea("Plots03", "Background01"));
+  EXPECT_TRUE(problems.Has("Row0 Plot0") && problems.Has("no \"Row0 Path\""));  // plots without a path
   EXPECT_FALSE(g_MapMgr.LoadArea("Plots09", "Background01"));
   EXPECT_FALSE(g_MapMgr.LoadArea("Plots01", "Background09"));
   EXPECT_EQ(g_MapMgr.GetRowCount(), 0);

@@ -107,12 +107,13 @@ def badge(folder, w, h, label, fill, size=None, ink="white", r=None):
 GLYPHS = [str(d) for d in range(10)] + ["$", ",", "$"]
 
 
-def glyph_set(folder, h, fill, edge):
+def glyph_set(folder, h, fill, edge, glyphs=None):
     """One number glyph set: frames 0-9 digits, 10 the currency sign after a number, 11 ",",
-    12 the sign before; h is the height, fill and edge the glyphs' colours."""
+    12 the sign before (or the glyphs given); h is the height, fill and edge the glyphs'
+    colours."""
     out = []
     size = h * 0.78
-    for frame, glyph in enumerate(GLYPHS):
+    for frame, glyph in enumerate(glyphs or GLYPHS):
         # Digits share one width so right-aligned numbers line up; "," is narrow.
         w = round(h * (0.36 if glyph == "," else 0.66))
         body = text(w / 2, h / 2 - (0 if glyph != "," else -h * 0.12), glyph, size,

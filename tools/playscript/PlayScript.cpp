@@ -94,6 +94,12 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
       c.kind = SPlayCommand::kExpectLog;
       c.sText = Rest(sLine, sWord.size());
       bOk = !c.sText.empty();
+    } else if (sWord == "level") {
+      c.kind = SPlayCommand::kLevel;
+      std::string sMode;
+      in >> sMode;
+      c.a = sMode == "career" ? 2 : sMode == "sandbox" ? 3 : 0;
+      bOk = c.a != 0 && ReadInt(in, &c.b) && c.b >= 1 && c.b <= 99;
     } else if (sWord == "dialog") {
       c.kind = SPlayCommand::kDialog;
       bOk = ReadInt(in, &c.a);

@@ -9,6 +9,9 @@
 //   expect-log TEXT  the game's log must hold the text
 //   dialog ID [N]    the dialog of that state id opens as its opener in the game opens it (the
 //                    help at topic N); for dialogs whose screens of their own come later
+//   level MODE N     play starts at level N of the mode ("career" or "sandbox") in the level's
+//                    mall area: the play requests are set as the front end sets them, then the
+//                    game's play command (40005) is posted; from play itself it starts play anew
 //   quit             the game's window is closed
 // Blank lines and lines starting with "#" are skipped. A click or key that is the script's last
 // line may end the game itself (an Exit button).
@@ -18,11 +21,11 @@
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kQuit };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kQuit };
   Kind kind = kQuit;
   int nLine = 0;
-  int a = 0;  // x, key code, milliseconds or state id
-  int b = 0;  // y or the help topic
+  int a = 0;  // x, key code, milliseconds, state id or game mode
+  int b = 0;  // y, the help topic or level
   std::string sText;
 };
 

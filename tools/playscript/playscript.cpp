@@ -21,9 +21,12 @@
 #include "game/shell/DialogBaseState.h"
 #include "game/shell/DialogHelpState.h"
 #include "game/shell/GameApp.h"
+#include "game/shell/GameMgr.h"
 #include "game/shell/GameServices.h"
+#include "game/shell/PlayRequests.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/StateMgr.h"
+#include "game/sim/FeatureMgr.h"
 #include "platform/QelClock.h"
 #include "platform/QelD3D9.h"
 #include "platform/QelMessageSource.h"
@@ -152,12 +155,28 @@ class CPlayDriver {
           return;
         }
         break;
+      case SPlayCommand::kLevel:
+        StartLevel(c.a, c.b);
+        break;
       case SPlayCommand::kQuit:
         m_bFinished = true;
         Close();
         return;
     }
     Schedule(i + 1);
+  }
+
+  // As the front end hands over to play: the mode and the requests, then the play command.
+  void StartLevel(int nMode, int nLevel) {
+    g_nGameMode = nMode;
+    g_nRequestedLevel = nLevel;
+    const int nArea = nMode == GAMEMODE_CAREER ? g_FeatureMgr.GetAreaOfLevel(nLevel) : 0;
+    g_nRequestedArea = nArea > 0 ? nArea : 1;
+    g_nRequestedMoney = 0;
+    g_nRequestedSales = 0;
+    g_bPlayFromMall = false;
+    m_Source.Add(nullptr, WM_COMMAND, CMD_PLAY, 0);
+    m_Source.AddIdle(1);
   }
 
   // As the play screen opens them: the help at a topic, the others darkened at the pane's place.

@@ -162,12 +162,17 @@ GLYPH_SETS = [
     ("GAME/IMAGES/MENUS/NUMBERS/GREEN", 26, "mint", "ink"),
     ("GAME/IMAGES/SHOPS/PRICE/NUMBERS", 28, "sun", "ink"),
 ]
+# The sale price floating over a shop shows both signs: the currency before the amount and a
+# sparkle after it.
+GLYPH_OVERRIDES = {
+    "GAME/IMAGES/SHOPS/PRICE/NUMBERS": [str(d) for d in range(10)] + ["\u2726", ",", "$"],
+}
 
 
 def glyph_sets():
     out = []
     for folder, h, fill, edge in GLYPH_SETS:
-        out += glyph_set(folder, h, fill, edge)
+        out += glyph_set(folder, h, fill, edge, GLYPH_OVERRIDES.get(folder))
     return out
 
 

@@ -1,0 +1,710 @@
+// The play state's life: entering and leaving play, one frame, input routing, the sub-states, the
+// area set-up and the level starts. Its commands and keys are in PlayStateCommands.cpp.
+#include "game/sim/PlayState.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/QelShuffleBag.h"
+#include "engine/kiv/DynamicMgr.h"
+#include "engine/kiv/FixedMgr.h"
+#include "engine/kiv/ImageMgr.h"
+#include "engine/kiv/Logic.h"
+#include "engine/kiv/Page.h"
+#include "engine/kiv/Sprite.h"
+#include "engine/sound/SoundMgr.h"
+#include "game/shell/AmbientMgr.h"
+#include "game/shell/DialogBaseState.h"
+#include "game/shell/GameClock.h"
+#include "game/shell/GameHelpers.h"
+#include "game/shell/GameMgr.h"
+#include "game/shell/GameServices.h"
+#include "game/shell/GameSound.h"
+#include "game/shell/Logics.h"
+#include "game/shell/ProgramEntry.h"
+#include "game/shell/ScreenFade.h"
+#include "game/shell/SpriteHelpers.h"
+#include "game/shell/UserMgr.h"
+#include "game/sim/ActionMgr.h"
+#include "game/sim/FeatureMgr.h"
+#include "game/sim/LevelMgr.h"
+#include "game/sim/MapBackground.h"
+#include "game/sim/MapMgr.h"
+#include "game/sim/PlayPresentation.h"
+#include "game/sim/PlayValues.h"
+#include "game/sim/Player.h"
+#include "game/sim/ShopMgr.h"
+#include "game/sim/Stats.h"
+#include "gui/QelGuiCtrlMgr.h"
+#include "gui/QelGuiKivButtonCtrl.h"
+#include "platform/QelClock.h"
+#include "platform/QelCursor.h"
+#include "platform/QelKeys.h"
+#include "platform/QelWindow.h"
+#include "render/QelScreenMgr.h"
+
+CPlayState* g_pPlayState = nullptr;
+
+namespace {
+
+constexpr int kFadeMs = 750;
+constexpr const char* kWidescreenFrame = "WIDESCREEN_FRAMES_PLAY";
+constexpr const char* kScreenName = "Play";
+constexpr int kAreaCount = 8;
+constexpr int kNewCareerMoney = 2000;
+constexpr int kSandboxStartMoney = 25000;
+constexpr int kMusicFadeMs = 1000;
+constexpr int kCornerDepth = 1000499;
+constexpr int kButtonDepth = 1000510;
+constexpr int kSpriteLevelPhone = 201;
+constexpr int kCmdGameOverDialog = 42069;
+
+// The per-frame step of each play manager, in the order they run. A manager whose part of the
+// game is not built yet has no function here.
+// What the hint pop-ups and tip arrows read of this frame's play.
+SPlayScreenInput s_Input;
+
+const CPlayState::SStep kFrameOrder[] = {
+    {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
+    {"g_MapMgr", [] { g_MapMgr.Update(); }},
+    {"g_SimMgr", nullptr},
+    {"g_EventMgr", nullptr},
+    {"g_WaldoMgr", nullptr},
+    {"g_TopBar", nullptr},
+    {"g_CornerMgr", nullptr},
+    {"g_ActionMgr", [] { g_ActionMgr.Update(); }},
+    {"g_MenuMgr", nullptr},
+    {"g_Player", [] { g_Player.Update(); }},
+    {"g_GoalMgr", nullptr},
+    {"g_PhoneMgr", nullptr},
+    {"g_Host", nullptr},
+    {"g_TipMgr", nullptr},
+    {"g_AmbientMgr", [] { g_AmbientMgr.Update(); }},
+    {"g_EndMgr", nullptr},
+};
+
+// Who is offered a left click, in this order, each while the tutorial allows its input area;
+// the first that takes it ends the offer.
+const CPlayState::SClickStep kClickOrder[] = {
+    {"g_Host", 8, nullptr},
+    {"g_MenuMgr", 3, nullptr},
+    {"g_CornerMgr", 4, nullptr},
+    {"g_PhoneMgr", 7, nullptr},
+    {"g_EventMgr", 4, nullptr},
+    {"g_GoalMgr", 9, nullptr},
+    {"g_SimMgr", 5, nullptr},
+    {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
+};
+
+// The order the managers end in when play is left.
+const CPlayState::SStep kEndOrder[] = {
+    {"g_MapMgr", [] { g_MapMgr.Term(); }},
+    {"g_SimMgr", nullptr},
+    {"g_EventMgr", nullptr},
+    {"g_WaldoMgr", nullptr},
+    {"g_TopBar", nullptr},
+    {"g_BottomBar", nullptr},
+    {"g_CornerMgr", nullptr},
+    {"g_ActionMgr", [] { g_ActionMgr.Term(); }},
+    {"g_MenuMgr", nullptr},
+    {"g_GoalMgr", nullptr},
+    {"g_PhoneMgr", nullptr},
+    {"g_Host", nullptr},
+    {"g_TipMgr", nullptr},
+    {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
+    {"g_EndMgr", nullptr},
+    {"g_CheatMgr", nullptr},
+};
+
+template <class T, size_t N>
+const T* Rows(const T (&rows)[N], int* pCount) {
+  if (pCount) *pCount = int(N);
+  return rows;
+}
+
+// The managers that have no function in any table, each once, in the order first met.
+std::vector<const char*> AbsentManagers() {
+  std::set<std::string> present;
+  std::vector<const char*> names;
+  auto visit = [&](const char* pName, bool bHasFunction) {
+    if (bHasFunction) present.insert(pName);
+    names.push_back(pName);
+  };
+  for (const auto& r : kFrameOrder) visit(r.pName, r.pfn != nullptr);
+  for (const auto& r : kClickOrder) visit(r.pName, r.pfn != nullptr);
+  for (const auto& r : kEndOrder) visit(r.pName, r.pfn != nullptr);
+  std::vector<const char*> absent;
+  std::set<std::string> named;
+  for (const char* p : names)
+    if (!present.count(p) && named.insert(p).second) absent.push_back(p);
+  return absent;
+}
+
+void WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
+void ArrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+
+CQelGuiKivButtonCtrl* AddKivButton(int nId, int x, int y, int nCommand, const char* pSet, DWORD nFlags) {
+  auto pButton = std::make_unique<CQelGuiKivButtonCtrl>();
+  if (!pButton->CreateByImageSetName(nId, x, y, kButtonDepth, nCommand, &g_Kiv, pSet, nFlags) ||
+      !g_PlayGuiCtrls.Add(pButton.get(), true)) {
+    DebugLog("CPlayState - the button %s could not be made\n", pSet);
+    return nullptr;
+  }
+  return pButton.release();
+}
+
+}  // namespace
+
+CPlayState::CPlayState() {
+  m_bActive = false;
+  CPlayState::Reset();
+}
+
+CPlayState::~CPlayState() {
+  // A state still running ends before its base part goes.
+  if (m_bActive) CPlayState::Term();
+}
+
+void CPlayState::Reset() {
+  CBaseState::Reset();
+  m_nSub = m_nSubTime = 0;
+  m_nRestartSub = m_nDelayedCmd = 0;
+  m_nRestartDue = m_nDelayedCmdDue = 0;
+  for (int& n : m_anReserved) n = 0;
+  m_nAutoSaveTimer = 0;
+  m_bLevelComplete = false;
+  m_nAreaStarts = 0;
+  m_bTerminating = false;
+}
+
+const CPlayState::SStep* CPlayState::GetFrameOrder(int* pCount) { return Rows(kFrameOrder, pCount); }
+const CPlayState::SClickStep* CPlayState::GetClickOrder(int* pCount) { return Rows(kClickOrder, pCount); }
+const CPlayState::SStep* CPlayState::GetEndOrder(int* pCount) { return Rows(kEndOrder, pCount); }
+int CPlayState::CountAbsentManagers() { return int(AbsentManagers().size()); }
+CQelGuiCtrlMgr* CPlayState::GetPlayGuiCtrls() { return &g_PlayGuiCtrls; }
+
+void CPlayState::ResetGameClock() {
+  g_nGameClock = 0;
+  // A count-up timed on the old clock would hold the money at its start until the new clock
+  // caught up with it.
+  g_Player.ClearCountUps();
+}
+
+bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
+  DebugLog("CPlayState::Init() - Enter\n");
+  WaitCursor();
+  if (!CBaseState::Init(nId, nParam1, nParam2, nParam3)) {
+    ArrowCursor();
+    return false;
+  }
+  m_bActive = true;
+  g_pPlayState = this;
+  s_Input = SPlayScreenInput();
+  g_pPlayScreenInput = &s_Input;
+  g_PlayGuiCtrls.RemoveAll();
+  g_PlayGuiCtrls.Init(g_hMainWnd, this);
+  for (const char* pName : AbsentManagers())
+    DebugLog("CPlayState - %s is not part of the game yet; play runs without it\n", pName);
+
+  // A new career or sandbox starts the player's record; play that follows the mall map keeps it.
+  if (!g_bPlayFromMall) {
+    g_Player.NewCareer();
+    if (g_nGameMode == GAMEMODE_CAREER) g_Player.AddMoney(kNewCareerMoney);
+    if (g_nRequestedLevel > 1) {
+      g_Player.SetLevel(std::min(g_nRequestedLevel, kMaxPlayerLevel));
+      g_Player.SetFeatureIntroFlags(g_Player.GetLevel(), false);
+    }
+  }
+  // The ambient loop keeps to the ambient volume the player chose.
+  g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
+  g_FeatureMgr.ResetPages();
+
+  NewPlayRun();
+  g_bGameOver = false;
+  g_bLeftClickSeen = g_bRightClickSeen = g_bKeySeen = g_bClickTakenByControl = g_bClickSeen = false;
+  g_bSavePending = false;
+  m_nAutoSaveTimer = 0;
+  g_GameStats.Reset();
+  g_AreaStats.Reset();
+
+  LoadBackground(kScreenName, 2);
+  LoadBackground(kScreenName, 1);
+  if (g_nGameMode == GAMEMODE_CAREER) g_FeatureMgr.PreloadAreaImages(g_nCurrentArea, g_nCurrentLevel);
+  AddButtons();
+  g_nLevelFileCount = CLevelMgr::CountLevels(g_nGameMode);
+  StartPlayMusic();
+
+  if (!SetSub(PLAYSUB_NEW_AREA)) DebugLog("CPlayState::Init() - the area could not be set up\n");
+  ++m_nAreaStarts;
+  AddCorners();
+  g_bLeaveToMall = false;
+  g_bPlayFromMall = false;
+  DebugLog("CPlayState::Init() - Exit\n");
+  return true;
+}
+
+void CPlayState::NewPlayRun() {
+  g_nRequestedLevel = std::max(g_nRequestedLevel, 1);
+  g_nRequestedArea = std::clamp(g_nRequestedArea, 1, kAreaCount);
+  ResetGameClock();
+  g_bPlayDevMode = g_bPlayDevDisplay = g_bPlayDevDisplay2 = false;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  g_nPlayStartTime = uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+  if (!CreateGuidString(g_szPlayGuid, sizeof g_szPlayGuid, true)) g_szPlayGuid[0] = 0;
+  g_nCurrentLevel = std::min(g_nRequestedLevel, CLevelMgr::kMaxLevel);
+  g_nCurrentArea = g_nRequestedArea;
+  g_UserMgr.EnsureCurrentUser();
+  ++g_UserProfile.m_nNumPlays;
+}
+
+void CPlayState::Term() {
+  if (!m_bActive) return;
+  DebugLog("CPlayState::Term() - Enter\n");
+  m_bTerminating = true;
+  if (!g_bGameOver) AutoSave();
+  if (g_Kiv.IsValid()) {
+    if (g_Kiv.m_pSoundMgr) g_Kiv.m_pSoundMgr->StopAllExcept(kSoundGroupMusic);
+    FadeOutMusic(kMusicFadeMs);
+  }
+  for (const SStep& step : kEndOrder)
+    if (step.pfn) step.pfn();
+  if (CUserProfile* pStored = g_UserMgr.FindByGuid(g_UserProfile.m_szGuid)) pStored->CopyFrom(g_UserProfile);
+  // The controls, tiles and sprites go before the state's own pictures, which they show.
+  g_PlayGuiCtrls.RemoveAll();
+  g_ShopMgr.ReleaseAllImages();
+  if (g_Kiv.IsValid()) {
+    g_Kiv.m_pFixedMgr->DeleteAll();
+    g_Kiv.m_pDynamicMgr->Clear();
+  }
+  CBaseState::Term();
+  Reset();
+  m_bActive = false;
+  g_pPlayState = nullptr;
+  g_nPlaySub = 0;
+  if (g_pPlayScreenInput == &s_Input) g_pPlayScreenInput = nullptr;
+  DebugLog("CPlayState::Term() - Exit\n");
+}
+
+bool CPlayState::Update() {
+  if (m_nSub == PLAYSUB_OFF) return true;
+  g_nPlaySub = m_nSub;
+  g_nTotalPlayTime += g_nFrameDelta;
+  m_nSubTime += int(g_nFrameDelta);
+  if (m_nSub == PLAYSUB_PLAY) g_nLevelTime += g_nFrameDelta;
+  for (const SStep& step : kFrameOrder)
+    if (step.pfn) step.pfn();
+  // Completing the level is the goal manager's to tell; it joins here with the goals.
+  s_Input.nSubState = m_nSub;
+  s_Input.bLeftClickSeen = g_bLeftClickSeen;
+  s_Input.bRightClickSeen = g_bRightClickSeen;
+  s_Input.bKeySeen = g_bKeySeen;
+  s_Input.bTakenByControl = g_bClickTakenByControl;
+  Draw();
+  g_bPlayLoading = false;
+  if (UpdateCountdown(&m_nAutoSaveTimer, kAutoSaveMs)) AutoSave();
+  PostPending();
+  g_bLeftClickSeen = g_bRightClickSeen = g_bKeySeen = g_bClickTakenByControl = g_bClickSeen = false;
+  return true;
+}
+
+void CPlayState::PostPending() {
+  // The restart first, then the delayed command, when both fall due in one frame.
+  if (m_nRestartSub && int32_t(g_nGameClock - m_nRestartDue) >= 0) {
+    const int nSub = m_nRestartSub;
+    m_nRestartSub = 0;
+    m_nRestartDue = 0;
+    PostCommand(CMD_PLAY_SET_SUB, nSub);
+  }
+  if (m_nDelayedCmd && int32_t(g_nGameClock - m_nDelayedCmdDue) >= 0) {
+    const int nCommand = m_nDelayedCmd;
+    m_nDelayedCmd = 0;
+    m_nDelayedCmdDue = 0;
+    PostCommand(nCommand, 0);
+  }
+}
+
+void CPlayState::ScheduleRestart(int nSub, int nDelay) {
+  m_nRestartSub = nSub;
+  m_nRestartDue = g_nGameClock + DWORD(nDelay);
+}
+
+void CPlayState::ScheduleCommand(int nCommand, int nDelay) {
+  m_nDelayedCmd = nCommand;
+  m_nDelayedCmdDue = g_nGameClock + DWORD(nDelay);
+}
+
+void CPlayState::PostCommand(int nId, LPARAM lParam) {
+  if (g_hMainWnd) PostMessageA(g_hMainWnd, WM_COMMAND, WPARAM(nId), lParam);
+}
+
+void CPlayState::SendCommand(int nId, LPARAM lParam) { OnCommand(0, nId, lParam); }
+
+bool CPlayState::AutoSave() {
+  if (m_nSub != PLAYSUB_PLAY || HasSpriteWithId(SPRITE_TIP_ARROW) || g_bSimFrozen || PresentationMenuOpen() ||
+      g_FeatureMgr.IsPageShown())
+    return false;
+  // The phone and the end of the level, once they are part of the game, hold the save back too.
+  static bool s_bSaid = false;
+  if (!s_bSaid) {
+    s_bSaid = true;
+    DebugLog("CPlayState::AutoSave() - the saved game is not part of the game yet; nothing is written\n");
+  }
+  return false;
+}
+
+bool CPlayState::SetSub(int nSub) {
+  m_nSub = nSub;
+  g_nPlaySub = nSub;
+  m_nSubTime = 0;
+  bool bOk = true;
+  switch (nSub) {
+    case PLAYSUB_NEW_AREA:
+      WaitCursor();
+      bOk = SetSub_Reset();
+      break;
+    case PLAYSUB_PLAY:
+    case 6:
+    case 7:
+    case 8:
+    case PLAYSUB_LEVEL_ADVANCED:
+    case PLAYSUB_OFF:
+      break;
+    case PLAYSUB_DIMMED:
+      if (!g_LevelMgr.IsTutorialLevel()) FadeMusicVolume(25, 3500);
+      break;
+    case PLAYSUB_AREA_INTRO:
+      ScheduleRestart(PLAYSUB_AREA_INTRO2, 100);
+      break;
+    case PLAYSUB_AREA_INTRO2:
+      ScheduleRestart(PLAYSUB_AREA_INTRO3, 500);
+      break;
+    case PLAYSUB_AREA_INTRO3:
+      bOk = SetSub(PLAYSUB_PLAY);
+      break;
+    case PLAYSUB_GAME_OVER:
+      // Deleting the track's save file joins here with the saved game.
+      g_bGameOver = true;
+      PostCommand(CMD_PLAY_SET_SUB2, PLAYSUB_GAME_OVER2);
+      break;
+    case PLAYSUB_GAME_OVER2:
+      PostCommand(kCmdGameOverDialog, 0);
+      FadeMusicVolume(100, 3000);
+      break;
+    default:
+      bOk = false;
+      break;
+  }
+  if (!bOk) {
+    m_nSub = 0;
+    g_nPlaySub = 0;
+  }
+  return bOk;
+}
+
+bool CPlayState::SetSub_Reset() {
+  DebugLog("CPlayState::SetSub_Reset() - ENTER (Area = %i, Level = %i, Track = %i\n", g_nCurrentArea,
+           g_nCurrentLevel, g_nGameMode);
+  ResetGameClock();
+  g_nCurrentArea = std::clamp(g_nCurrentArea, 1, kAreaCount);
+  StartLevel(true);
+
+  if (g_nRequestedMoney != 0) {
+    g_Player.SetMoney(g_nRequestedMoney);
+  } else if (g_Player.GetMoney() == 0) {
+    g_Player.SetMoney(g_nGameMode == GAMEMODE_SANDBOX ? kSandboxStartMoney
+                      : g_nCurrentArea == 2          ? 2000
+                                                     : (g_nCurrentArea + 1) * 1000);
+  }
+  if (g_nRequestedSales > 0) g_GameStats.m_anCounters[STAT_SALES] = g_nRequestedSales;
+
+  char sPlots[16], sBackground[24];
+  std::snprintf(sPlots, sizeof sPlots, "Plots%02i", g_nCurrentArea);
+  std::snprintf(sBackground, sizeof sBackground, "Background%02i", g_nCurrentArea);
+  if (!g_MapMgr.LoadArea(sPlots, sBackground)) {
+    DebugLog("CPlayState::SetSub_Reset() - the map of area %i does not load\n", g_nCurrentArea);
+    return false;
+  }
+
+  UnlockAreaPlots();
+  if (g_nGameMode == GAMEMODE_CAREER && g_nCurrentArea == 1 && g_nCurrentLevel == 1) {
+    if (CMapRow* pRow = g_MapMgr.GetRow(0)) {
+      if (pRow->m_nPlotCount > 0) pRow->m_aPlots[0].SetLocked(true);
+      if (pRow->m_nPlotCount > 2) pRow->m_aPlots[2].SetLocked(true);
+    }
+  }
+
+  // The people, the events and the search start here once they are part of the game.
+  g_AmbientMgr.Play("AMBIENTS_MALLCROWD", "MALLCROWD", 1000);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
+  g_ActionMgr.Reset();
+  g_GoalStats.Reset();
+
+  if (g_nRequestedLevel > 0 && g_nCurrentLevel > 1) {
+    g_ActionMgr.RemoveType(ACTION_PHONE_CONTRACT);
+    g_ActionMgr.Add(ACTION_PHONE_CONTRACT, 0, 0, 7000);
+  }
+
+  g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
+  g_nLevelTime = 0;
+  g_nRequestedLevel = g_nRequestedArea = 0;
+  g_nRequestedMoney = 0;
+  g_nRequestedSales = 0;
+  g_AreaStats.Reset();
+  KillSpritesById(kSpriteLevelPhone, false);
+  KillSpritesById(SPRITE_TIP_ARROW, false);
+
+  FadeInArea();
+  if (!SetSub(PLAYSUB_AREA_INTRO)) return false;
+  g_ActionMgr.Add(ACTION_PLAY_SOUND, 3, 0, 350);
+  return true;
+}
+
+bool CPlayState::StartLevel(bool bSnapshot) {
+  // Clearing the goals, the end of the level, the level's tips and talks and the menus' value
+  // join here with their managers.
+  g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
+  g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
+  g_nLevelTime = 0;
+  if (g_LevelMgr.IsTutorialLevel()) AddSkipTutorialButton();
+  else HideSkipTutorialButton();
+  // The retry manager takes its snapshot here once it is part of the game.
+  (void)bSnapshot;
+  if (g_nGameMode == GAMEMODE_CAREER) {
+    g_UserProfile.m_nLastCareerLevel = g_nCurrentLevel;
+    g_UserProfile.m_nLastCareerMoney = g_Player.GetMoney();
+  } else {
+    g_UserProfile.m_nLastSandboxSales = g_GameStats.Get(STAT_SALES);
+    g_UserProfile.m_nLastSandboxMoney = g_Player.GetMoney();
+  }
+  if (!g_sIniFile.empty()) g_UserMgr.SaveUser(g_sIniFile.c_str(), &g_UserProfile);
+  g_bSavePending = true;
+  return true;
+}
+
+bool CPlayState::SetupLevelGoals() {
+  if (g_LevelMgr.IsTutorialLevel()) return false;
+  g_nCurrentLevel = g_Player.GetLevel();
+  g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
+  // The goals themselves are made here once the goal manager is part of the game.
+  g_MapMgr.ResetShopLevelTallies();
+  g_GoalStats.Reset();
+  m_bLevelComplete = false;
+  g_nLevelTime = 0;
+  return true;
+}
+
+bool CPlayState::OnLevelComplete() {
+  AutoSave();
+  g_ActionMgr.Add(ACTION_END_SEQUENCE, 0, 0, 500);
+  g_ActionMgr.Add(ACTION_DISMISS_CORNER, 0, 0, 750);
+  m_bLevelComplete = true;
+  g_ActionMgr.Add(ACTION_PLAY_SOUND, 4, 0, 750);
+  return true;
+}
+
+bool CPlayState::NextLevel() {
+  g_nCurrentLevel = g_Player.GetLevel();
+  const int nNext = g_Player.GetLevel() + 1;
+  if (g_FeatureMgr.IsAreaStartLevel(nNext)) {
+    // The level after the last has no area that opens at it; its page is the last area's.
+    g_ActionMgr.Add(ACTION_AREA_PAGE, g_FeatureMgr.GetAreaOfLevel(nNext), 0, 500);
+    return true;
+  }
+  if (g_Player.GetLevel() > kMaxPlayerLevel - 1) return false;
+  g_Player.SetLevel(nNext);
+  g_Player.SetFeatureIntroTimer(1000);
+  StartLevel(true);
+  g_Player.SetFeatureIntroTimer(350);
+  return true;
+}
+
+bool CPlayState::AdvanceLevel() {
+  g_nCurrentLevel = std::min(g_nCurrentLevel + 1, 9999);
+  return StartLevel(true);
+}
+
+void CPlayState::UnlockAreaPlots() {
+  if (g_nCurrentArea != 1) return;
+  CMapRow* pRow = g_MapMgr.GetRow(0);
+  if (pRow && g_nCurrentLevel >= 2 && pRow->m_nPlotCount > 2) pRow->m_aPlots[2].SetLocked(false);
+  if (pRow && g_nCurrentLevel >= 4 && pRow->m_nPlotCount > 0) pRow->m_aPlots[0].SetLocked(false);
+  if (g_nCurrentLevel == 2 || g_nCurrentLevel == 4) g_ActionMgr.Add(ACTION_EMPTY_PLOT_ARROWS, 0, 0, 1500);
+}
+
+void CPlayState::AddButtons() {
+  AddKivButton(CTRL_PLAY_MENU, 985, 749, CMD_PLAY_MENU, "PLAY_BUTTONS_MENU", GUICTRL_HOVER_TRACK);
+  AddKivButton(CTRL_PLAY_MINIMIZE, 1008, 6, CMD_PLAY_MINIMIZE, "GAME_BUTTONS_PLAYMINIMIZE", GUICTRL_HOVER_TRACK);
+  AddKivButton(CTRL_PLAY_CLOSE, 1019, 6, CMD_PLAY_CLOSE, "GAME_BUTTONS_PLAYCLOSE", GUICTRL_HOVER_TRACK);
+  PlaceWindowButtons(-14, 7);
+}
+
+void CPlayState::PlaceWindowButtons(int nDx, int nDy) {
+  int x = 1008, y = 6;
+  CQelScreenMgr* pScreen = g_Kiv.IsValid() ? g_Kiv.m_pScreenMgr : nullptr;
+  if (pScreen && pScreen->IsInitialised() && !pScreen->GetLayout().bFillsTarget) {
+    const RECT& r = pScreen->GetLayout().targetInGame;
+    x = int(r.right) + nDx;
+    y = int(r.top) + nDy;
+  }
+  // The window's own buttons do this while it is a window.
+  const bool bHide = !g_Kiv.IsValid() || g_Kiv.IsWindowed();
+  int dx = 0;
+  for (int nId : {CTRL_PLAY_MINIMIZE, CTRL_PLAY_CLOSE}) {
+    if (CQelGuiCtrl* pCtrl = g_PlayGuiCtrls.FindById(nId)) {
+      pCtrl->SetCentre(x + dx, y, true);
+      if (bHide) pCtrl->SetFlags(GUICTRL_SPRITE_HIDDEN | GUICTRL_DISABLED);
+      else pCtrl->ClearFlags(GUICTRL_SPRITE_HIDDEN | GUICTRL_DISABLED);
+    }
+    dx += 11;
+  }
+}
+
+void CPlayState::AddSkipTutorialButton() {
+  if (g_PlayGuiCtrls.FindById(CTRL_PLAY_SKIP_TUTORIAL)) return;
+  auto pButton = std::make_unique<CQelGuiKivButtonCtrl>();
+  pButton->m_nFadeDuration = 750;
+  if (!pButton->CreateByImageSetName(CTRL_PLAY_SKIP_TUTORIAL, 512, 745, kButtonDepth, CMD_PLAY_ASK_SKIP_TUTORIAL, &g_Kiv,
+                                     "PLAY_BUTTONS_SKIPTUTORIAL", GUICTRL_FADE_IN | GUICTRL_HOVER_TRACK) ||
+      !g_PlayGuiCtrls.Add(pButton.get(), true)) {
+    DebugLog("CPlayState - the skip-tutorial button could not be made\n");
+    return;
+  }
+  // It stays hidden while its sprite's logic waits, then fades in.
+  CSprite* pSprite = pButton.release()->GetSprite();
+  if (pSprite && pSprite->m_pLogic) pSprite->m_pLogic->m_nWait = 3000;
+}
+
+void CPlayState::HideSkipTutorialButton() {
+  CQelGuiCtrl* pCtrl = g_PlayGuiCtrls.FindById(CTRL_PLAY_SKIP_TUTORIAL);
+  // Disabled once it is on its way out.
+  if (!pCtrl || pCtrl->HasFlag(GUICTRL_DISABLED)) return;
+  static_cast<CQelGuiKivButtonCtrl*>(pCtrl)->m_nFadeDelay = 0;
+  static_cast<CQelGuiKivButtonCtrl*>(pCtrl)->m_nFadeDuration = 750;
+  pCtrl->SetFlags(GUICTRL_FADE_OUT | GUICTRL_DISABLED);
+}
+
+void CPlayState::AddCorners() {
+  if (!g_Kiv.IsValid()) return;
+  CImageSet* pSet = g_Kiv.m_pImageMgr->GetImageSet("PLAY_CORNERS");
+  const POINT kAt[] = {{7, 38}, {1017, 38}, {1017, 739}, {7, 739}};
+  for (int i = 0; i < 4; ++i) {
+    CSprite* pSprite =
+        g_Kiv.m_pDynamicMgr->CreateSprite(SPRITE_PLAY_CORNER, kAt[i].x, kAt[i].y, kCornerDepth, "DoNothing", 0);
+    if (pSprite && pSet) pSprite->SetImageSet(pSet, i + 1);
+  }
+}
+
+void CPlayState::StartPlayMusic() {
+  static CQelShuffleBag s_Tracks;
+  if (s_Tracks.GetCount() == 0) s_Tracks.Init(1, 8);
+  PlayMusic(s_Tracks.Draw(1, true), kMusicFadeMs);
+}
+
+void CPlayState::FadeInArea() {
+  if (!g_Kiv.IsValid()) return;
+  // The bars' backgrounds join the map's here with the bars.
+  if (g_MapMgr.GetRowCount() > 0) g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, CMapBackground::kSetName, 1, 0);
+  CPageMgr* pPages = g_Kiv.m_pPageMgr;
+  g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
+  if (BeginScreenFade(kFadeMs, kWidescreenFrame)) {
+    do {
+      DrawPagesAndSprites(true);
+    } while (StepScreenFade());
+  } else {
+    g_GameMgr.SetWidescreenFrame(kWidescreenFrame);
+    DrawPagesAndSprites(false);
+  }
+  ArrowCursor();
+}
+
+bool CPlayState::OnResume(int) { return Redraw(1); }
+
+bool CPlayState::PreRedraw() { return true; }
+
+bool CPlayState::Redraw(int nFlags) {
+  if (!g_Kiv.IsValid()) return true;
+  LoadBackground(kScreenName, 2);
+  LoadBackground(kScreenName, 1);
+  if (g_MapMgr.GetRowCount() > 0) g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, CMapBackground::kSetName, 1, 0);
+  if (nFlags) DrawPagesAndSprites(false);
+  return true;
+}
+
+bool CPlayState::OnDisplayModeChanged() {
+  CBaseState::OnDisplayModeChanged();
+  PlaceWindowButtons(-16, 6);
+  return true;
+}
+
+bool CPlayState::OnRestore() { return CBaseState::OnRestore(); }
+
+bool CPlayState::DrawOverlay() {
+  if (!g_bPlayDevMode || g_bPlayOverlayOff) return false;
+  const bool bShift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
+  char sText[256];
+  if (bShift || g_bPlayOverlayLock) {
+    // The people and the goal time join here with the sim manager and the goals.
+    char sAll[160];
+    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", 0, g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
+    int w = 0, h = 0;
+    if (g_Kiv.m_pScreenMgr) {
+      w = g_Kiv.m_pScreenMgr->GetOutputWidth();
+      h = g_Kiv.m_pScreenMgr->GetOutputHeight();
+    }
+    std::snprintf(sText, sizeof sText, "%s size=%ix%i", sAll, w, h);
+    return DrawFps(sText);
+  }
+  if ((GetAsyncKeyState('T') & 0x8000) || (GetAsyncKeyState('D') & 0x8000)) {
+    char sLife[32], sSession[32], sPlay[32], sLevel[32], sGoal[32];
+    FormatTimeMs(sLife, sizeof sLife, g_nAppLifeTime);
+    FormatTimeMs(sSession, sizeof sSession, g_nSessionTime);
+    FormatTimeMs(sPlay, sizeof sPlay, g_nTotalPlayTime);
+    FormatTimeMs(sLevel, sizeof sLevel, g_nLevelTime);
+    FormatTimeMs(sGoal, sizeof sGoal, 0);
+    std::snprintf(sText, sizeof sText, ", AppLife=%s, AppSession=%s, Play=%s, Level=%s, Goal=%s", sLife, sSession,
+                  sPlay, sLevel, sGoal);
+    return DrawFps(sText);
+  }
+  return false;
+}
+
+bool CPlayState::OnMouseMove(WPARAM nFlags, int x, int y) {
+  if (m_nSub == PLAYSUB_OFF) return true;
+  g_MapMgr.SetMousePos(x, y);
+  // The menus have the mouse first once they are part of the game.
+  g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
+  return true;
+}
+
+bool CPlayState::OnLButtonDown(WPARAM nFlags, int x, int y) {
+  if (m_nSub == PLAYSUB_OFF) return true;
+  g_bLeftClickSeen = g_bClickSeen = true;
+  // The block is tested before the click is offered to anyone, so a blocked click reaches nothing.
+  if (AreClicksBlocked()) return true;
+  g_nClickBlockDeadline = 0;
+  for (const SClickStep& step : kClickOrder)
+    if (step.pfn && PresentationInputAllowed(step.nInputArea) && step.pfn(nFlags, x, y)) return true;
+  if (g_PlayGuiCtrls.OnLButtonDown(nFlags, x, y)) {
+    g_bLeftClickSeen = false;
+    g_bClickTakenByControl = true;
+  }
+  return true;
+}
+
+bool CPlayState::OnRButtonDown(WPARAM nFlags, int x, int y) {
+  if (m_nSub == PLAYSUB_OFF) return true;
+  g_bRightClickSeen = true;
+  g_PlayGuiCtrls.OnRButtonDown(nFlags, x, y);
+  return true;
+}
+
+bool CPlayState::OnLButtonUp(WPARAM nFlags, int x, int y) {
+  if (m_nSub == PLAYSUB_OFF) return true;
+  g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
+  return true;
+}
