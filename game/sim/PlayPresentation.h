@@ -4,6 +4,8 @@
 #pragma once
 
 class CPlot;
+class CSaveReader;
+class CSaveWriter;
 
 class IPlayPresentation {
  public:
@@ -21,6 +23,13 @@ class IPlayPresentation {
   virtual void FadeDarkening(int nMs) = 0;
   // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).
   virtual bool IsInputAllowed(int nArea) const = 0;
+
+  // The body of a saved-game section the presentation owns (the talks, the host, the bars, the
+  // menus, ...), by its name; false when it fails. A section it keeps nothing in has an empty body.
+  virtual bool SaveSection(const char* /*pName*/, CSaveWriter& /*out*/) const { return true; }
+  virtual bool LoadSection(const char* /*pName*/, CSaveReader& /*in*/) { return true; }
+  // A loaded game: the level's talks are read again.
+  virtual void ReloadLevelTalks() {}
 };
 
 // The presentation the simulation reports to, not owned; null until the application installs one.
