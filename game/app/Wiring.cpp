@@ -7,6 +7,7 @@
 #include "game/shell/DialogQuitState.h"
 #include "game/shell/DialogUserListState.h"
 #include "game/shell/DialogUserNameState.h"
+#include "game/shell/GamePresentation.h"
 #include "game/shell/LoadingState.h"
 #include "game/shell/Logo2State.h"
 #include "game/shell/LogoState.h"
@@ -16,10 +17,12 @@
 #include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayState.h"
 #include "game/ui/PlayScreen.h"
+#include "game/ui/TalkLibrary.h"
 
 namespace {
 
 CPlayScreen s_PlayScreen;
+CTalkLibrary s_TalkLibrary;
 CMallSimulation s_Simulation;
 
 template <class T>
@@ -50,12 +53,15 @@ const SStateCreator kStateTable[] = {
 
 void WireSubsystems() {
   SetPlayPresentation(&s_PlayScreen);
+  SetGamePresentation(&s_TalkLibrary);
+  CPlayScreen::RegisterLogics();
   SetGameSimulation(&s_Simulation);
   CStateMgr::SetStateTable(kStateTable, int(sizeof kStateTable / sizeof kStateTable[0]));
 }
 
 void UnwireSubsystems() {
   SetPlayPresentation(nullptr);
+  SetGamePresentation(nullptr);
   SetGameSimulation(nullptr);
   CStateMgr::SetStateTable(nullptr, 0);
 }

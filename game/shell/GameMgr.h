@@ -305,6 +305,8 @@ class CGameMgr : public CQelGameMgr {
   bool StartEngine();
   void StartAudio();
   void LoadGlobalResources();
+  // The talk library, when a presentation is installed.
+  void StartTalks();
   // The simulation's feature, shop and person managers; false ends start-up.
   bool StartSimulation();
   void SaveUsers();

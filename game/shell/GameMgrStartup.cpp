@@ -16,6 +16,7 @@
 #include "game/shell/AmbientMgr.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameMgr.h"
+#include "game/shell/GamePresentation.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/GameSimulation.h"
 #include "game/shell/GameSound.h"
@@ -353,6 +354,17 @@ void CGameMgr::LoadGlobalResources() {
     if (CSound* pSound = g_Kiv.m_pSoundMgr->GetSound(r.pName)) pSound->SetMinInterval(r.nMs);
 }
 
+void CGameMgr::StartTalks() {
+  IGamePresentation* pPresentation = GetGamePresentation();
+  if (!pPresentation) {
+    Line("The talk manager is not part of the game; left out");
+    return;
+  }
+  Line("Initializing the talk manager...");
+  // The game runs on without its talk files: the host and the phone then say nothing.
+  if (!pPresentation->LoadTalks()) Line("ERROR! Unable to load the talk files; the game goes on without them");
+}
+
 bool CGameMgr::StartSimulation() {
   IGameSimulation* pSim = GetGameSimulation();
   if (!pSim) {
@@ -451,7 +463,7 @@ bool CGameMgr::Init(CQelGameWnd* pWnd, const char* pCmdLine) {
   g_UserMgr.EnsureCurrentUser();
   m_bUsersLoaded = true;
   g_Log.Printf("Current user is: %s\n", g_UserProfile.m_szName);
-  Line("The talk manager is not part of the game yet; left out");
+  StartTalks();
   if (!CheckWindowMode()) return false;
   if (!StartEngine()) return false;
   StartAudio();
@@ -519,7 +531,12 @@ void CGameMgr::Term() {
   }
   SaveOptionsAndUsers();
   FreeWidescreenFrameImage();
-  Line("The talk manager is not part of the game yet; nothing to terminate");
+  if (IGamePresentation* pPresentation = GetGamePresentation()) {
+    Line("Terminating the Talk manager...");
+    pPresentation->ReleaseTalks();
+  } else {
+    Line("The talk manager is not part of the game; nothing to terminate");
+  }
   Line("Terminating the User manager...");
   g_UserMgr.Clear();
   Line("The high-score manager is not part of the game yet; nothing to terminate");

@@ -1,5 +1,5 @@
-// The play screen's presentation as the simulation reaches it. The menus, bubbles, bars and
-// corners answer here as they are built; until then nothing opens and no menu is open.
+// The play screen's presentation as the simulation reaches it: the shop menus, the host and the
+// bubbles answer here. The bars, corners and phone answer as they are built.
 #pragma once
 
 #include "game/sim/PlayPresentation.h"
@@ -11,4 +11,8 @@ class CPlayScreen : public IPlayPresentation {
   bool IsMenuOpen() const override;
   void FadeDarkening(int nMs) override;
   bool IsInputAllowed(int nArea) const override;
+
+  // The presentation's sprite logics given to the logic registry (and to an engine already
+  // running); the application calls it before the game starts.
+  static void RegisterLogics();
 };

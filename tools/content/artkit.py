@@ -172,20 +172,25 @@ def shop_picture(name, base, icon, variant):
 # eyelids, drawn over frame 1 at the same place to blink.
 
 
-def host_body(w, h, blink=False, full=True):
-    """The host centred in a w x h picture; full shows the legs as well."""
+HOST_POSES = (0, 1, 2)  # 0 waving, 1 looking aside (to his right), 2 happy, both arms up
+
+
+def host_body(w, h, blink=False, full=True, pose=0):
+    """The host centred in a w x h picture; full shows the legs as well. The pose changes his
+    arms, eyes and smile; blink gives only the closed eyelids of that pose."""
     u = w / 28.0  # drawing unit
     cx = w / 2
     head_cy = h * (0.2 if full else 0.42)
     head_r = 6 * u
     eye_y, eye_dx = head_cy - 0.3 * u, 2.2 * u
+    look = 0.8 * u if pose == 1 else 0.0  # the eyes turned aside
     if blink:
         lids = ['<path d="M%.1f,%.1f q%.1f,%.1f %.1f,0" fill="none" stroke="%s" '
                 'stroke-width="%.1f" stroke-linecap="round"/>'
-                % (cx + sx * eye_dx - 1.1 * u, eye_y, 1.1 * u, 1.0 * u, 2.2 * u, PALETTE["ink"],
-                   0.55 * u) for sx in (-1, 1)]
+                % (cx + sx * eye_dx + look - 1.1 * u, eye_y, 1.1 * u, 1.0 * u, 2.2 * u,
+                   PALETTE["ink"], 0.55 * u) for sx in (-1, 1)]
         skin = ['<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#F6C9A0"/>'
-                % (cx + sx * eye_dx, eye_y, 1.2 * u) for sx in (-1, 1)]
+                % (cx + sx * eye_dx + look, eye_y, 1.2 * u) for sx in (-1, 1)]
         return "\n".join(skin + lids)
     ink = PALETTE["ink"]
     sw = 0.45 * u
@@ -201,17 +206,18 @@ def host_body(w, h, blink=False, full=True):
             parts.append('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s" '
                          'stroke="%s" stroke-width="%.1f"/>'
                          % (cx + sx * 3.2 * u, h - 2.2 * u, 3.0 * u, 1.5 * u, ink, ink, sw))
-    for sx in (-1, 1):  # arms, waving a little
+    for sx in (-1, 1):  # arms: waving a little, both down, or both up
+        up = sx > 0 if pose == 0 else pose == 2
         parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,%.1f" fill="none" stroke="%s" '
                      'stroke-width="%.1f" stroke-linecap="round"/>'
                      % (cx + sx * 5.5 * u, body_top + 2 * u, sx * 4 * u, 3 * u, sx * 6.5 * u,
-                        (-4 if sx > 0 else 7) * u, ink, 3.4 * u))
+                        (-4 if up else 7) * u, ink, 3.4 * u))
         parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,%.1f" fill="none" stroke="%s" '
                      'stroke-width="%.1f" stroke-linecap="round"/>'
                      % (cx + sx * 5.5 * u, body_top + 2 * u, sx * 4 * u, 3 * u, sx * 6.5 * u,
-                        (-4 if sx > 0 else 7) * u, PALETTE["coral"], 2.5 * u))
+                        (-4 if up else 7) * u, PALETTE["coral"], 2.5 * u))
         parts.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#F6C9A0" stroke="%s" '
-                     'stroke-width="%.1f"/>' % (cx + sx * 12 * u, body_top + (-2 if sx > 0 else
+                     'stroke-width="%.1f"/>' % (cx + sx * 12 * u, body_top + (-2 if up else
                                                                                  9) * u,
                                                  1.6 * u, ink, sw))
     parts.append('<rect x="%.1f" y="%.1f" width="%.1f" height="%.1f" rx="%.1f" fill="%s" '
@@ -236,12 +242,19 @@ def host_body(w, h, blink=False, full=True):
                     head_r, 7 * u, 2 * head_r - 0.4 * u))
     for sx in (-1, 1):
         parts.append('<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="%s"/>'
-                     % (cx + sx * eye_dx, eye_y, 0.7 * u, 1.0 * u, ink))
+                     % (cx + sx * eye_dx + look, eye_y, 0.7 * u, 1.0 * u, ink))
         parts.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" opacity="0.45"/>'
                      % (cx + sx * 3.4 * u, head_cy + 1.9 * u, 1.0 * u, PALETTE["pink"]))
-    parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,0" fill="none" stroke="%s" '
-                 'stroke-width="%.1f" stroke-linecap="round"/>'
-                 % (cx - 2 * u, head_cy + 2.4 * u, 2 * u, 2 * u, 4 * u, ink, 0.5 * u))
+    if pose == 2:  # a wide open smile
+        parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,0 z" fill="%s" stroke="%s" '
+                     'stroke-width="%.1f" stroke-linejoin="round"/>'
+                     % (cx - 2.4 * u, head_cy + 2.2 * u, 2.4 * u, 3.2 * u, 4.8 * u,
+                        PALETTE["coral"], ink, 0.5 * u))
+    else:
+        parts.append('<path d="M%.1f,%.1f q%.1f,%.1f %.1f,0" fill="none" stroke="%s" '
+                     'stroke-width="%.1f" stroke-linecap="round"/>'
+                     % (cx - 2 * u + look * 0.5, head_cy + 2.4 * u, 2 * u, 2 * u, 4 * u, ink,
+                        0.5 * u))
     return "\n".join(parts)
 
 

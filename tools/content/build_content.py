@@ -27,6 +27,7 @@ from outputs import write_if_changed  # noqa: E402
 import rezname  # noqa: E402
 import simdata  # noqa: E402
 import sounds  # noqa: E402
+import talks  # noqa: E402
 
 
 class ContentError(Exception):
@@ -331,7 +332,7 @@ def ani_step(args, produced):
 
 # Generator steps: callables (args, produced) that write items into args.out and add the
 # archive-relative paths they wrote to `produced`.
-STEPS = [sound_step, art_step, font_step, ani_step] + simdata.STEPS
+STEPS = [sound_step, art_step, font_step, ani_step] + simdata.STEPS + talks.STEPS
 
 
 def main():

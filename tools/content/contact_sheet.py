@@ -140,6 +140,12 @@ def layout(sets, thumb_h=THUMB_H):
 # Groups of sets with pages of their own (page-<group>-NN.png): the first group whose test a
 # set's name passes takes it, with its thumbnail height; the rest go on page-NN.png.
 GROUPS = [
+    ("bubbles", lambda n: n.startswith(("GAME_TALKERS_BUBBLES_", "GAME_CORNER_BUBBLES_",
+                                        "GAME_PHONE_BUBBLES_", "GAME_WALDO_BUBBLE",
+                                        "GAME_GOALS_TIPS_BUBBLES_", "GAME_BUTTONS_BUBBLES_",
+                                        "GAME_MENUS_BUBBLES_")), 150),
+    ("host", lambda n: n.startswith("GAME_TALKERS_HOST_"), 214),
+    ("menus", lambda n: n.startswith("GAME_MENUS_") or n.endswith("_SWATCHES_CONTROLS"), 150),
     ("areas", lambda n: n.startswith(("MAPS_", "GAME_PLOTS_", "GAME_DUMMY_", "PLAY_CORNERS",
                                       "PLAY/SCREENS/")), 150),
     ("swatches", lambda n: n.endswith("_SWATCHES"), 150),
