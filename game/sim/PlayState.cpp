@@ -119,7 +119,7 @@ const CPlayState::SStep kEndOrder[] = {
     {"g_TipMgr", nullptr},
     {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
     {"g_EndMgr", nullptr},
-    {"g_CheatMgr", nullptr},
+    {"g_CheatMgr", [] { g_CheatMgr.Reset(); }},
 };
 
 template <class T, size_t N>
@@ -408,6 +408,8 @@ bool CPlayState::RestoreSavedGame() {
     g_bContinueSaved = false;
     return false;
   }
+  DebugLog("CPlayState::Init() - continuing level %i in area %i with money %lld\n", g_nCurrentLevel, g_nCurrentArea,
+           static_cast<long long>(g_Player.GetMoney()));
   const int nSub = m_nSub;
   // A saved sub-state that cannot be entered is normal play.
   if (!SetSub(nSub)) SetSub(PLAYSUB_PLAY);

@@ -81,6 +81,7 @@ CQelGuiKivButtonCtrl* CFrontScreen::AddButton(int nId, int x, int y, const char*
 }
 
 void CFrontScreen::FadeIn(const char* pFrameName) {
+  BuildBackground();
   if (BeginScreenFade(kFadeMs, pFrameName)) {
     do {
       DrawFrame(true);

@@ -26,6 +26,8 @@ class CFrontScreen : public CBaseState {
   // The screen fades in with the frame, drawing DrawFrame into every step.
   void FadeIn(const char* pFrameName);
   virtual void DrawFrame(bool bInRunningFrame) = 0;
+  // The screen's picture stamped into the background pages (before a fade shows it).
+  virtual void BuildBackground() = 0;
   // A red arrow pointing down at (x, y), once it shows.
   static void ShowTipArrow(int x, int y);
 

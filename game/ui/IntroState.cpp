@@ -119,13 +119,19 @@ void CIntroState::DrawFrame(bool bInRunningFrame) {
   if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
   CPageMgr* pPages = g_Kiv.m_pPageMgr;
   if (!bInRunningFrame) {
-    g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, "INTRO_SCREENS", 1, 0);
+    BuildBackground();
     g_Kiv.m_pScreenMgr->BeginFrame();
-    g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   }
   pPages->m_pVirtPage2->DrawToScreen();
   g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
   if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
+}
+
+void CIntroState::BuildBackground() {
+  if (!g_Kiv.IsValid()) return;
+  CPageMgr* pPages = g_Kiv.m_pPageMgr;
+  g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, "INTRO_SCREENS", 1, 0);
+  g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
 }
 
 int IntroHostLogic(CDynamic* pDynamic) {

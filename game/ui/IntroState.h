@@ -15,6 +15,7 @@ class CIntroState : public CFrontScreen {
   // The continue button (the host's bubble asks for it once it has appeared).
   void CreateButtons();
   void DrawFrame(bool bInRunningFrame) override;
+  void BuildBackground() override;
 
   static int GetIntroTime();
   // The intro's logics given to the logic registry and the running engine.

@@ -145,6 +145,7 @@ bool CMallState::Init(int nId, int nParam1, int nParam2, int nParam3) {
     g_Player.NewCareer();
     g_Player.SetMoney(g_nRequestedMoney);
     g_GameStats.Reset();
+    g_nCurrentArea = 1;
   }
   if (IsCareer()) {
     g_UserProfile.RaiseLevelStatus(GAMEMODE_CAREER, g_nCurrentLevel, 1);
@@ -227,8 +228,9 @@ bool CMallState::Update() {
   }
   if (g_bSandboxStart && s_nMallTime > kInstructionsMs) {
     g_bSandboxStart = false;
-    ShowOkDialogTitled("ZRS_MALL_SANDBOX_INSTRUCTIONS_TITLE", "ZRS_MALL_SANDBOX_INSTRUCTIONS_BODY", true,
-                       CMD_DIALOG_OK);
+    if (!ShowOkDialogTitled("ZRS_MALL_SANDBOX_INSTRUCTIONS_TITLE", "ZRS_MALL_SANDBOX_INSTRUCTIONS_BODY", true,
+                            CMD_DIALOG_OK))
+      DebugLog("CMallState - the sandbox instructions could not be shown\n");
   }
   Draw();
   return true;
@@ -362,17 +364,23 @@ void CMallState::DrawFrame(bool bInRunningFrame) {
   if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
   CPageMgr* pPages = g_Kiv.m_pPageMgr;
   if (!bInRunningFrame) {
-    LoadScreenFrame();
-    g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, "MALL_SCREENS", g_nGameMode, 0);
-    DrawAreas(m_nShownAreas);
+    BuildBackground();
     g_Kiv.m_pScreenMgr->BeginFrame();
-    g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   }
   pPages->m_pVirtPage2->DrawToScreen();
   if (IsCareer()) DrawCareerInfo();
   else DrawStats();
   g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
   if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
+}
+
+void CMallState::BuildBackground() {
+  if (!g_Kiv.IsValid()) return;
+  CPageMgr* pPages = g_Kiv.m_pPageMgr;
+  LoadScreenFrame();
+  g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, "MALL_SCREENS", g_nGameMode, 0);
+  DrawAreas(m_nShownAreas);
+  g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
 }
 
 int MallAreaFadeInLogic(CDynamic* pDynamic) {

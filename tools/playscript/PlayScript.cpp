@@ -74,7 +74,13 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
     } else if (sWord == "key") {
       c.kind = SPlayCommand::kKey;
       in >> c.sText;
-      c.a = KeyCode(c.sText);
+      // "CTRL+U": the key with Ctrl held.
+      if (c.sText.compare(0, 5, "CTRL+") == 0) {
+        c.b = VK_CONTROL;
+        c.a = KeyCode(c.sText.substr(5));
+      } else {
+        c.a = KeyCode(c.sText);
+      }
       bOk = c.a != 0;
     } else if (sWord == "type") {
       c.kind = SPlayCommand::kType;
@@ -106,6 +112,12 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
       if (bOk && !ReadInt(in, &c.b)) c.b = 1;
     } else if (sWord == "quit") {
       c.kind = SPlayCommand::kQuit;
+    } else if (sWord == "command") {
+      c.kind = SPlayCommand::kCommand;
+      bOk = ReadInt(in, &c.a) && c.a > 0;
+      if (bOk && !ReadInt(in, &c.b)) c.b = 0;
+    } else if (sWord == "restart") {
+      c.kind = SPlayCommand::kRestart;
     } else {
       bOk = false;
     }

@@ -1,6 +1,7 @@
 // A play script: input and checks, one command a line, played into the running game.
 //   click X Y        a left click at game coordinates (the 1024 x 768 work area)
-//   key NAME         a key pressed and let go: the virtual-key name without "VK_" (ESCAPE, F5)
+//   key NAME         a key pressed and let go: the virtual-key name without "VK_" (ESCAPE, F5);
+//                    "CTRL+NAME" holds Ctrl around it
 //                    or a letter or digit
 //   type TEXT        the text typed, character by character
 //   wait MS          the game runs on for at least MS milliseconds of its clock
@@ -13,6 +14,8 @@
 //                    mall area: the play requests are set as the front end sets them, then the
 //                    game's play command (40005) is posted; from play itself it starts play anew
 //   quit             the game's window is closed
+//   command ID [N]   the game's command ID posted to its window (lParam N, 0 when left out)
+//   restart          the game ends and starts again on the same data folder; the script goes on
 // Blank lines and lines starting with "#" are skipped. A click or key that is the script's last
 // line may end the game itself (an Exit button).
 #pragma once
@@ -21,7 +24,7 @@
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kQuit };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kQuit, kRestart, kCommand };
   Kind kind = kQuit;
   int nLine = 0;
   int a = 0;  // x, key code, milliseconds, state id or game mode

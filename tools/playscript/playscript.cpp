@@ -59,9 +59,12 @@ class CPlayDriver {
   // The game has started: its input comes from the script from now on.
   void Start() {
     m_bStarted = true;
+    m_bRestart = false;
     QelSetMessageSource(&m_Source);
-    Schedule(0);
+    Schedule(m_nResumeAt);
   }
+  // The script asked for the game to end and start again on the same data folder.
+  bool RestartAsked() const { return m_bRestart && m_nFailures == 0; }
   void Stop() { QelSetMessageSource(nullptr); }
 
   bool Started() const { return m_bStarted; }
@@ -107,9 +110,11 @@ class CPlayDriver {
         break;
       }
       case SPlayCommand::kKey:
+        if (c.b) m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(c.b), 1);
         m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(c.a), 1);
         m_Source.AddIdle(1);
         m_Source.Add(nullptr, WM_KEYUP, WPARAM(c.a), LPARAM(0xC0000001u));
+        if (c.b) m_Source.Add(nullptr, WM_KEYUP, WPARAM(c.b), LPARAM(0xC0000001u));
         m_Source.AddIdle(1);
         break;
       case SPlayCommand::kType: {
@@ -160,6 +165,15 @@ class CPlayDriver {
         break;
       case SPlayCommand::kQuit:
         m_bFinished = true;
+        Close();
+        return;
+      case SPlayCommand::kCommand:
+        m_Source.Add(nullptr, WM_COMMAND, WPARAM(c.a), LPARAM(c.b));
+        m_Source.AddIdle(1);
+        break;
+      case SPlayCommand::kRestart:
+        m_bRestart = true;
+        m_nResumeAt = i + 1;
         Close();
         return;
     }
@@ -222,6 +236,8 @@ class CPlayDriver {
   CQelScriptedMessageSource m_Source;
   bool m_bStarted = false;
   bool m_bFinished = false;
+  bool m_bRestart = false;
+  size_t m_nResumeAt = 0;
   int m_nFailures = 0;
 };
 
@@ -286,6 +302,11 @@ int main(int argc, char** argv) {
   static int s_nInstance;
   RunProgramEntry(&s_nInstance, "", g_GameApp, hooks);
   driver.Stop();
+  while (driver.RestartAsked()) {
+    std::printf("playscript: the game starts again\n");
+    RunProgramEntry(&s_nInstance, "", g_GameApp, hooks);
+    driver.Stop();
+  }
   QelD3DTest::SetPresentObserver(nullptr);
   QelSetClockSource(nullptr);
   s_pClock = nullptr;
