@@ -22,6 +22,8 @@
 #include "game/shell/LogoState.h"
 #include "game/shell/TitleState.h"
 #include "game/sim/PlayState.h"
+#include "game/ui/IntroState.h"
+#include "game/ui/MallState.h"
 #include "platform/QelKeys.h"
 #include "platform/QelPngWriter.h"
 #include "render/QelD3DMgr.h"
@@ -49,7 +51,9 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
                {63, "DIALOGS_USERLIST", &typeid(CDialogUserListState)},
                {64, "DIALOGS_HELP", &typeid(CDialogHelpState)},
                {65, "DIALOGS_HELPSHOPS", &typeid(CDialogHelpShopsState)},
-               {67, "INTRO", nullptr},  // a state of the table whose screen is not part of the game yet
+               {66, "MALL", &typeid(CMallState)},
+               {67, "INTRO", &typeid(CIntroState)},
+               {58, "DIALOGS_EMAILCAPTURE", nullptr},  // a state of the table whose screen is not part of the game yet
                {0, "Unknown", nullptr},
                {5, "Unknown", nullptr},
                {53, "Unknown", nullptr},
