@@ -232,11 +232,15 @@ bool DrawTextOnImage(CImage* pImage, const char* pText, const RECT* pRect, const
   return pTexture && pStyle && DrawStyled(pTexture, pText, pRect, *pStyle, pStyle->nFlags);
 }
 
-bool TextFitsRect(CImage*, const char* pText, const RECT* pRect, const CTextStyle* pStyle) {
-  if (!pStyle || !pRect) return false;
-  RECT box;
+bool MeasureTextRect(const char* pText, const RECT* pRect, const CTextStyle* pStyle, RECT* pBox) {
+  if (!pStyle || !pRect || !pBox) return false;
   const int nFlags = (pStyle->nFlags & ~QELTEXT_CLIP) | QELTEXT_MEASURE_ONLY;
-  if (!DrawStyled(nullptr, pText, pRect, *pStyle, nFlags, &box)) return false;
+  return DrawStyled(nullptr, pText, pRect, *pStyle, nFlags, pBox);
+}
+
+bool TextFitsRect(CImage*, const char* pText, const RECT* pRect, const CTextStyle* pStyle) {
+  RECT box;
+  if (!MeasureTextRect(pText, pRect, pStyle, &box)) return false;
   return box.left >= pRect->left && box.top >= pRect->top && box.right <= pRect->right &&
          box.bottom <= pRect->bottom;
 }

@@ -58,6 +58,8 @@ bool DrawTextOnScreenStyled(const char* pText, const RECT* pRect, const CTextSty
 bool DrawTextOnImage(CImage* pImage, const char* pText, const RECT* pRect, const CTextStyle* pStyle);
 // Laid out without drawing (and without clipping): the text's box lies inside the rectangle.
 bool TextFitsRect(CImage* pImage, const char* pText, const RECT* pRect, const CTextStyle* pStyle);
+// The box the text takes laid out in the rectangle with the style (nothing drawn).
+bool MeasureTextRect(const char* pText, const RECT* pRect, const CTextStyle* pStyle, RECT* pBox);
 // Lowers a copy of the style's size y by step until the text fits or the minimum is reached,
 // then draws with that copy.
 bool DrawTextOnImageFit(CImage* pImage, const char* pText, const RECT* pRect, const CTextStyle* pStyle, int nStep,

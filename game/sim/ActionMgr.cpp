@@ -7,6 +7,9 @@
 #include "game/shell/UserMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/MapMgr.h"
+#include "game/sim/EndMgr.h"
+#include "game/sim/GoalMgr.h"
+#include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/ShopMgr.h"
@@ -36,6 +39,21 @@ void SetupGoalsAction(const CAction&, CActionMgr&) { PostCommand(kCmdSetupGoals)
 void NextLevelAction(const CAction&, CActionMgr&) { PostCommand(kCmdNextLevel); }
 void TutorialSkippedAction(const CAction&, CActionMgr&) { PostCommand(kCmdTutorialSkipped); }
 void UnlockAreaPlotsAction(const CAction&, CActionMgr&) { PostCommand(kCmdUnlockAreaPlots); }
+
+void GoalTimerReleaseAction(const CAction&, CActionMgr&) { g_GoalMgr.SetTimerHold(false); }
+void GoalTipAction(const CAction& a, CActionMgr&) { g_GoalMgr.ShowTip(a.m_nArg1); }
+void PointAtGoalsAction(const CAction&, CActionMgr&) { g_GoalMgr.PointAtAllGoals(0, 0); }
+void EndSequenceAction(const CAction&, CActionMgr&) { g_EndMgr.SetState(ENDSTATE_STARS); }
+
+// The money counts up to the bonus (over half the time on the last level).
+void CountUpBonusAction(const CAction& a, CActionMgr&) {
+  const int nMs = g_nCurrentLevel == 75 ? a.m_nArg1 / 2 : a.m_nArg1;
+  g_Player.AnimateMoney(g_GoalMgr.GetBonusAmount(), nMs, 0);
+}
+
+void CountUpFinalAction(const CAction&, CActionMgr&) {
+  g_Player.AnimateMoney(g_Player.GetBanked() + g_GoalMgr.GetBonusAmount(), 5000, 0);
+}
 
 void PlaySoundAction(const CAction& a, CActionMgr&) {
   // The sound codes 1..16; any other code plays nothing.
@@ -170,16 +188,19 @@ const ActionHandlerFn kBuiltIn[ACTION_TYPE_LIMIT] = {
     TutorialCustomersAction,  // 25
     TutorialSkippedAction,  // 26
     UnlockAreaPlotsAction,  // 27
-    nullptr, nullptr,       // 28, 29: the goals
+    GoalTimerReleaseAction, // 28
+    GoalTipAction,          // 29
     CountAdAction,          // 30
     nullptr,                // 31: the phone
     nullptr,                // 32
-    nullptr, nullptr,       // 33, 34: the goals' bonus, the end of the level
+    CountUpBonusAction,     // 33
+    EndSequenceAction,      // 34
     nullptr, nullptr,       // 35, 36: the corner portrait, the play screen's controls
-    nullptr,                // 37: the goals
+    PointAtGoalsAction,     // 37
     nullptr,                // 38
     RaiseTipValueAction,    // 39
-    nullptr, nullptr,       // 40: the tips; 41: the final count-up
+    nullptr,                // 40: the tips
+    CountUpFinalAction,     // 41
 };
 
 }  // namespace

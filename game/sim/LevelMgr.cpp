@@ -106,6 +106,9 @@ void CLevelMgr::ReadValues(const CQelInfo& info, const char* pName) {
   if (!goals.HasSection()) goals.Problem(nullptr, "missing; the level runs with the defaults");
   // Absent keys keep what is held; a value out of range counts as 0 and is filled again.
   m_nLevelTimeSecs = goals.Int("LevelTimeSecs", m_nLevelTimeSecs, 0, kMaxLevelTimeSecs);
+  // A level with no time could never be played; it gets the default time.
+  if (goals.Has("LevelTimeSecs") && m_nLevelTimeSecs == 0)
+    goals.Problem("LevelTimeSecs", "a time of 0 seconds; the level runs with the default time");
   m_nContractPerson = goals.Int("ContractPerson", m_nContractPerson, 0, kMaxContractPerson);
   m_nBonusGreen = goals.Int("ContractBonusGreen", m_nBonusGreen, 0, kMaxLevelAmount);
   m_nBonusYellow = goals.Int("ContractBonusYellow", m_nBonusYellow, 0, kMaxLevelAmount);
@@ -145,6 +148,15 @@ void CLevelMgr::ReadValues(const CQelInfo& info, const char* pName) {
       t = SLevelTrigger{};
     }
     m_aTriggers[i] = t;
+  }
+  // A trigger goal attaches to the goal at its place among the goals the level has.
+  const int nGoals = CountGoals();
+  for (int i = nGoals; i < kLevelGoals; ++i) {
+    if (!m_aTriggers[i].nType) continue;
+    char sKey[40];
+    std::snprintf(sKey, sizeof sKey, "TriggerGoal%i_Type", i + 1);
+    triggers.Problem(sKey, "names goal %i, but the level has %i goals; it is left out", i + 1, nGoals);
+    m_aTriggers[i] = SLevelTrigger{};
   }
 }
 

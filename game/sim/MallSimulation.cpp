@@ -5,12 +5,20 @@
 #include "game/sim/PersonMgr.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/ShopMgr.h"
+#include "game/sim/SimMgr.h"
 
 bool CMallSimulation::InitFeatures() { return g_FeatureMgr.Init(); }
 bool CMallSimulation::InitShops() { return g_ShopMgr.Init(); }
-bool CMallSimulation::InitPeople() { return g_PersonMgr.Init(); }
+bool CMallSimulation::InitPeople() {
+  // The shops' and the people's logics join the registry before the engine takes it.
+  CSimMgr::RegisterLogics();
+  return g_PersonMgr.Init();
+}
 void CMallSimulation::TermFeatures() { g_FeatureMgr.Term(); }
-void CMallSimulation::TermMap() { g_MapMgr.Term(); }
+void CMallSimulation::TermMap() {
+  g_MapMgr.Term();
+  g_SimMgr.Term();
+}
 void CMallSimulation::TermPeople() { g_PersonMgr.Term(); }
 void CMallSimulation::TermShops() { g_ShopMgr.Term(); }
 bool CMallSimulation::HasPlayState() const { return g_pPlayState != nullptr; }

@@ -127,6 +127,12 @@ CShop* CMapMgr::FindShopByTypeName(const char* pName) {
   return nullptr;
 }
 
+CShop* CMapMgr::FindFirstShopOfType(int nTypeId) {
+  for (CPlot* p = GetFirstPlot(); p; p = GetNextPlot())
+    if (p->HasShop() && p->m_Shop.GetType()->ID == nTypeId) return &p->m_Shop;
+  return nullptr;
+}
+
 CPlot* CMapMgr::FindPlotOfShop(const CShop* pShop) {
   for (CPlot* p = GetFirstPlot(); p; p = GetNextPlot())
     if (&p->m_Shop == pShop) return p;

@@ -59,6 +59,8 @@ class CMapMgr {
   CShop* FindShopById(int nId);
   // The first shop of that kind, names compared ignoring case.
   CShop* FindShopByTypeName(const char* pName);
+  // The shop of the first plot in map order (row 0, then row 1) whose shop is of that kind.
+  CShop* FindFirstShopOfType(int nTypeId);
   CPlot* FindPlotOfShop(const CShop* pShop);
   CPlot* FindPlotOfQueue(const CRegisterQueue* pQueue);
   // The first open shop on the customer's row whose checkout line starts within 24 pixels of it

@@ -3,9 +3,31 @@
 // one the mall runs as if no menu were ever open and every input area were allowed.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
+#include "platform/QelTypes.h"
+
 class CPlot;
 class CSaveReader;
 class CSaveWriter;
+
+// A goal tip's speech bubble, made by the presentation for one tip number.
+class IGoalTipBubble {
+ public:
+  virtual ~IGoalTipBubble() = default;
+  // The text slides up from (x, y) at the depth, at once and without a button.
+  virtual bool ShowAt(const char* pText, int x, int y, int nDepth) = 0;
+  virtual bool Dismiss() = 0;
+  virtual bool IsShowing() const = 0;
+  // Milliseconds the bubble has been fully visible, and its restart.
+  virtual int GetShownTime() const = 0;
+  virtual void ResetShownTime() = 0;
+  // The point lies in the shown bubble's text area.
+  virtual bool HitTest(int x, int y) const = 0;
+  virtual bool Save(CSaveWriter& out) const = 0;
+  virtual bool Load(CSaveReader& in) = 0;
+};
 
 class IPlayPresentation {
  public:
@@ -24,6 +46,49 @@ class IPlayPresentation {
   // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).
   virtual bool IsInputAllowed(int nArea) const = 0;
 
+  // The host speaks a line that has begun; the host speaks or stands on screen.
+  virtual bool IsHostSpeaking() const { return false; }
+  virtual bool IsHostBusy() const { return false; }
+  // The phone's state: 0 idle, 1 ringing, 2 answered, 3 talking, 4 hung up.
+  virtual int GetPhoneState() const { return 0; }
+  // The next line of the level's "LevelPassed" talk; false when there is none.
+  virtual bool GetLevelPassedLine(char* /*pBuffer*/, size_t /*nSize*/) { return false; }
+  // The bubble of goal tip nTip; null when the presentation has none.
+  virtual std::unique_ptr<IGoalTipBubble> CreateGoalTipBubble(int /*nTip*/) { return nullptr; }
+  // The corner portrait leaves (a goal's tip takes the stage).
+  virtual void DismissCorner() {}
+  // The tips: the level-2 lesson on the goals runs (its tips stay longer); shown tips go; a red
+  // arrow points down at (x, y) after the delay, dismissed by a click always or only while the
+  // phone is busy.
+  virtual bool IsGoalLessonActive() const { return false; }
+  virtual void CancelShownTips() {}
+  virtual void PointArrowAt(int /*x*/, int /*y*/, int /*nDelay*/, bool /*bDismissAlways*/) {}
+  // A customer left without paying (the lost-sale reminder); a shop event started.
+  virtual void OnLostSale() {}
+  virtual void OnShopEventStarted() {}
+
+  // Play starts (the host is made, with his sprites) and ends (the menus and the host go).
+  virtual void StartPlay();
+  virtual void EndPlay();
+  // A level starts: the menus' opening count is cleared and the level's own talks are loaded;
+  // outside the tutorial the host no longer stays on screen between lines.
+  virtual void StartLevel(int nTrack, int nLevel, bool bTutorial);
+  // The frame's steps of the menus and of the host.
+  virtual void UpdateMenus();
+  virtual void UpdateHost();
+  // The mouse offered to the host and to the menus; true when taken.
+  virtual bool OnHostClick(int x, int y);
+  virtual bool OnMenuMouseDown(WPARAM nFlags, int x, int y);
+  virtual bool OnMenuMouseMove(WPARAM nFlags, int x, int y);
+  virtual bool OnMenuMouseUp(WPARAM nFlags, int x, int y);
+  // Menu commands (24001..24999) go to the top menu first; true when it handled the id.
+  virtual bool OnMenuCommand(int nCode, int nId, LPARAM lParam);
+  // The host says the next line of a talk; false while he talks or when no file has the talk.
+  virtual bool HostSay(const char* pTalkId, int nButtonKind, int nButtonId);
+  // The host's running line ends within 100 ms.
+  virtual void HurryHost();
+  // Every open menu closes.
+  virtual void CloseMenus();
   // The body of a saved-game section the presentation owns (the talks, the host, the bars, the
   // menus, ...), by its name; false when it fails. A section it keeps nothing in has an empty body.
   virtual bool SaveSection(const char* /*pName*/, CSaveWriter& /*out*/) const { return true; }
@@ -41,3 +106,6 @@ inline bool PresentationMenuOpen() { return GetPlayPresentation() && GetPlayPres
 inline bool PresentationInputAllowed(int nArea) {
   return !GetPlayPresentation() || GetPlayPresentation()->IsInputAllowed(nArea);
 }
+inline int PresentationPhoneState() { return GetPlayPresentation() ? GetPlayPresentation()->GetPhoneState() : 0; }
+inline bool PresentationHostBusy() { return GetPlayPresentation() && GetPlayPresentation()->IsHostBusy(); }
+inline bool PresentationHostSpeaking() { return GetPlayPresentation() && GetPlayPresentation()->IsHostSpeaking(); }

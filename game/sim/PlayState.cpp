@@ -31,6 +31,8 @@
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
 #include "game/sim/CheatMgr.h"
+#include "game/sim/EndMgr.h"
+#include "game/sim/GoalMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapBackground.h"
@@ -38,6 +40,7 @@
 #include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
+#include "game/sim/RetryMgr.h"
 #include "game/sim/ShopMgr.h"
 #include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
@@ -70,55 +73,71 @@ constexpr int kCmdGameOverDialog = 42069;
 // What the hint pop-ups and tip arrows read of this frame's play.
 SPlayScreenInput s_Input;
 
+// The presentation's part of play; without one, nothing happens and no input is taken.
+class CNoPresentation : public IPlayPresentation {
+ public:
+  void Reset() override {}
+  bool OpenMenuForPlot(CPlot*, int) override { return false; }
+  bool IsMenuOpen() const override { return false; }
+  void FadeDarkening(int) override {}
+  bool IsInputAllowed(int) const override { return true; }
+};
+
+IPlayPresentation* Presentation() {
+  static CNoPresentation s_None;
+  IPlayPresentation* p = GetPlayPresentation();
+  return p ? p : &s_None;
+}
+
 const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Update(); }},
     {"g_EventMgr", nullptr},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
     {"g_CornerMgr", nullptr},
     {"g_ActionMgr", [] { g_ActionMgr.Update(); }},
-    {"g_MenuMgr", nullptr},
+    {"g_MenuMgr", [] { Presentation()->UpdateMenus(); }},
     {"g_Player", [] { g_Player.Update(); }},
-    {"g_GoalMgr", nullptr},
+    {"g_GoalMgr", [] { g_GoalMgr.Update(); }},
     {"g_PhoneMgr", nullptr},
-    {"g_Host", nullptr},
+    {"g_Host", [] { Presentation()->UpdateHost(); }},
     {"g_TipMgr", nullptr},
     {"g_AmbientMgr", [] { g_AmbientMgr.Update(); }},
-    {"g_EndMgr", nullptr},
+    {"g_EndMgr", [] { g_EndMgr.Update(); }},
 };
 
 // Who is offered a left click, in this order, each while the tutorial allows its input area;
 // the first that takes it ends the offer.
 const CPlayState::SClickStep kClickOrder[] = {
-    {"g_Host", 8, nullptr},
-    {"g_MenuMgr", 3, nullptr},
+    {"g_Host", 8, [](WPARAM, int x, int y) { return Presentation()->OnHostClick(x, y); }},
+    {"g_MenuMgr", 3, [](WPARAM nFlags, int x, int y) { return Presentation()->OnMenuMouseDown(nFlags, x, y); }},
     {"g_CornerMgr", 4, nullptr},
     {"g_PhoneMgr", 7, nullptr},
     {"g_EventMgr", 4, nullptr},
-    {"g_GoalMgr", 9, nullptr},
-    {"g_SimMgr", 5, nullptr},
+    {"g_GoalMgr", 9, [](WPARAM, int x, int y) { return g_GoalMgr.OnClick(x, y); }},
+    {"g_SimMgr", 5, [](WPARAM nFlags, int x, int y) { return g_SimMgr.OnClick(nFlags, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
 };
 
 // The order the managers end in when play is left.
 const CPlayState::SStep kEndOrder[] = {
     {"g_MapMgr", [] { g_MapMgr.Term(); }},
-    {"g_SimMgr", nullptr},
+    {"g_SimMgr", [] { g_SimMgr.Term(); }},
     {"g_EventMgr", nullptr},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
     {"g_BottomBar", nullptr},
     {"g_CornerMgr", nullptr},
     {"g_ActionMgr", [] { g_ActionMgr.Term(); }},
-    {"g_MenuMgr", nullptr},
-    {"g_GoalMgr", nullptr},
+    {"g_MenuMgr", [] { Presentation()->CloseMenus(); }},
+    {"g_GoalMgr", [] { g_GoalMgr.ClearGoals(); g_GoalMgr.KillTimer(); }},
     {"g_PhoneMgr", nullptr},
-    {"g_Host", nullptr},
+    {"g_Host", [] { Presentation()->EndPlay(); }},
     {"g_TipMgr", nullptr},
     {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
-    {"g_EndMgr", nullptr},
+    {"g_EndMgr", [] { g_EndMgr.KillSprites(); g_EndMgr.Reset(); }},
     {"g_CheatMgr", [] { g_CheatMgr.Reset(); }},
 };
 
@@ -223,6 +242,7 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
       g_Player.SetFeatureIntroFlags(g_Player.GetLevel(), false);
     }
   }
+  Presentation()->StartPlay();
   // The ambient loop keeps to the ambient volume the player chose.
   g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
   g_FeatureMgr.ResetPages();
@@ -330,7 +350,10 @@ bool CPlayState::Update() {
   if (m_nSub == PLAYSUB_PLAY) g_nLevelTime += g_nFrameDelta;
   for (const SStep& step : kFrameOrder)
     if (step.pfn) step.pfn();
-  // Completing the level is the goal manager's to tell; it joins here with the goals.
+  if (m_nSub == PLAYSUB_PLAY && !m_bLevelComplete && g_nGameMode == GAMEMODE_CAREER && g_GoalMgr.GetGoalCount() > 0 &&
+      !g_SimMgr.IsFrozen() && !PresentationMenuOpen() && g_GoalMgr.AreAllGoalsMet() && g_GoalMgr.GetGoalTimer() > 0 &&
+      !g_GoalMgr.IsTimedOut())
+    OnLevelComplete();
   s_Input.nSubState = m_nSub;
   s_Input.bLeftClickSeen = g_bLeftClickSeen;
   s_Input.bRightClickSeen = g_bRightClickSeen;
@@ -378,9 +401,8 @@ void CPlayState::SendCommand(int nId, LPARAM lParam) { OnCommand(0, nId, lParam)
 
 bool CPlayState::AutoSave() {
   if (m_nSub != PLAYSUB_PLAY || HasSpriteWithId(SPRITE_TIP_ARROW) || g_bSimFrozen || PresentationMenuOpen() ||
-      g_FeatureMgr.IsPageShown())
+      g_FeatureMgr.IsPageShown() || PresentationPhoneState() > 1 || g_EndMgr.GetState() != ENDSTATE_IDLE)
     return false;
-  // A busy phone and the end of the level hold the save back too once they are part of the game.
   const bool bSaved = g_GameMgr.SaveGameDataToMemory();
   if (g_bSavePending) {
     g_GameMgr.SaveGameDataToFile(true);
@@ -528,11 +550,16 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people, the events and the search start here once they are part of the game.
+  // The people; the events and the search start here once they are part of the game.
+  const int nRows = g_MapMgr.GetRowCount();
+  g_SimMgr.SetSpawnRange(32 * nRows, 48 * nRows);
+  g_SimMgr.PlaceInitialCustomers(16);
   g_AmbientMgr.Play("AMBIENTS_MALLCROWD", "MALLCROWD", 1000);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
   g_ActionMgr.Reset();
   g_GoalStats.Reset();
+  g_GoalMgr.ClearGoals();
+  g_RetryMgr.Reset();
 
   if (g_nRequestedLevel > 0 && g_nCurrentLevel > 1) {
     g_ActionMgr.RemoveType(ACTION_PHONE_CONTRACT);
@@ -555,15 +582,21 @@ bool CPlayState::SetSub_Reset() {
 }
 
 bool CPlayState::StartLevel(bool bSnapshot) {
-  // Clearing the goals, the end of the level, the level's tips and talks and the menus' value
-  // join here with their managers.
+  // Clearing the level's tips joins here with its manager.
+  g_GoalMgr.ClearGoals();
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
+  Presentation()->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
+  g_EndMgr.KillSprites();
+  g_EndMgr.Reset();
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
   g_nLevelTime = 0;
+  // The big spenders' wait starts with the level; the tutorial lets customers shop when it is ready.
+  g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
+  g_bTutorialCustomersAllowed = false;
   if (g_LevelMgr.IsTutorialLevel()) AddSkipTutorialButton();
   else HideSkipTutorialButton();
-  // The retry manager takes its snapshot here once it is part of the game.
-  (void)bSnapshot;
+  if (bSnapshot && !g_RetryMgr.TakeSnapshot())
+    DebugLog("CPlayState::StartLevel() - the level's start could not be kept for a retry\n");
   if (g_nGameMode == GAMEMODE_CAREER) {
     g_UserProfile.m_nLastCareerLevel = g_nCurrentLevel;
     g_UserProfile.m_nLastCareerMoney = g_Player.GetMoney();
@@ -580,17 +613,55 @@ bool CPlayState::SetupLevelGoals() {
   if (g_LevelMgr.IsTutorialLevel()) return false;
   g_nCurrentLevel = g_Player.GetLevel();
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
-  // The goals themselves are made here once the goal manager is part of the game.
+  g_GoalMgr.StartLevel();
   g_MapMgr.ResetShopLevelTallies();
   g_GoalStats.Reset();
+  bool bOk = true;
+  for (int i = 0; i < kLevelGoals; ++i) {
+    int nType = 0, an[4] = {};
+    g_LevelMgr.GetGoal(i, &nType, &an[0], &an[1], &an[2], &an[3]);
+    if (!g_GoalMgr.AddGoal(nType, an[0], an[1], an[2], an[3])) bOk = false;
+  }
+  g_GoalMgr.LoadTriggers();
+  g_GoalMgr.RefreshAllPanels();
+  g_GoalMgr.LayoutPanels(g_nGameClock + 100);
+  if (g_nGameMode == GAMEMODE_CAREER && g_nCurrentArea == 1 && g_nCurrentLevel == 2 && !g_Player.IsTutorialSkipped())
+    g_GoalMgr.SetTimerHold(true);
   m_bLevelComplete = false;
   g_nLevelTime = 0;
+  return bOk;
+}
+
+bool CPlayState::Retry() {
+  if (!g_RetryMgr.HasSnapshot()) return false;
+  if (g_EndMgr.GetState() != ENDSTATE_IDLE) {
+    g_Player.ClearCountUps();
+    g_EndMgr.KillSprites();
+    g_EndMgr.Reset();
+  }
+  if (IPlayPresentation* p = GetPlayPresentation()) p->CancelShownTips();
+  g_bPlayLoading = true;
+  g_GoalMgr.HideAllTips();
+  // The snapshot is checked whole before anything changes: a damaged one leaves the level as it is.
+  if (!g_RetryMgr.Restore()) {
+    DebugLog("CPlayState::Retry() - the level's start could not be restored\n");
+    return false;
+  }
+  StartLevel(false);
+  g_SimMgr.Reset();
+  g_SimMgr.PlaceInitialCustomers(24);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
+  g_ActionMgr.RemoveType(ACTION_PHONE_CONTRACT);
+  g_ActionMgr.Add(ACTION_PHONE_CONTRACT, 0, 0, g_nCurrentArea == 1 ? 3000 : 7000);
   return true;
 }
 
 bool CPlayState::OnLevelComplete() {
   AutoSave();
+  if (IPlayPresentation* p = GetPlayPresentation()) p->CancelShownTips();
+  g_GoalMgr.TakeBonus();
   g_ActionMgr.Add(ACTION_END_SEQUENCE, 0, 0, 500);
+  g_GoalMgr.SlideOutPanels(g_nGameClock + 2000);
   g_ActionMgr.Add(ACTION_DISMISS_CORNER, 0, 0, 750);
   m_bLevelComplete = true;
   g_ActionMgr.Add(ACTION_PLAY_SOUND, 4, 0, 750);
@@ -738,9 +809,10 @@ bool CPlayState::DrawOverlay() {
   const bool bShift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
   char sText[256];
   if (bShift || g_bPlayOverlayLock) {
-    // The people and the goal time join here with the sim manager and the goals.
+    // The goal time joins here with the goals.
     char sAll[160];
-    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", 0, g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
+    std::snprintf(sAll, sizeof sAll, "  Customers=%i%s", g_SimMgr.GetPeopleCount(),
+                  g_bAllFeaturesUnlocked ? ", All Features Unlocked!" : "");
     int w = 0, h = 0;
     if (g_Kiv.m_pScreenMgr) {
       w = g_Kiv.m_pScreenMgr->GetOutputWidth();
@@ -766,8 +838,7 @@ bool CPlayState::DrawOverlay() {
 bool CPlayState::OnMouseMove(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
   g_MapMgr.SetMousePos(x, y);
-  // The menus have the mouse first once they are part of the game.
-  g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
+  if (!Presentation()->OnMenuMouseMove(nFlags, x, y)) g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
   return true;
 }
 
@@ -795,6 +866,6 @@ bool CPlayState::OnRButtonDown(WPARAM nFlags, int x, int y) {
 
 bool CPlayState::OnLButtonUp(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
-  g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
+  if (!Presentation()->OnMenuMouseUp(nFlags, x, y)) g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
   return true;
 }

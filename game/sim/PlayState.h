@@ -60,8 +60,13 @@ enum : int {
   CMD_PLAY_NEXT_AREA = 45278,
   CMD_PLAY_SETUP_GOALS = 45279,
   CMD_PLAY_NEXT_LEVEL = 45282,
+  CMD_PLAY_HOST_CONTINUE = 45284,
+  CMD_PLAY_HOST_CLOSE = 45285,
   CMD_PLAY_UNLOCK_PLOTS = 45286,
   CMD_PLAY_ALL_FEATURES = 45287,
+  CMD_PLAY_END_CONTINUE = 45295,
+  CMD_PLAY_RETRY = 45296,
+  CMD_PLAY_TIME_OUT = 45297,
   CMD_PLAY_RETRY_CLOSED = 45298,
   CMD_PLAY_RETRY_QUIT = 45299,
   CMD_PLAY_ASK_SKIP_TUTORIAL = 45302,
@@ -131,6 +136,9 @@ class CPlayState : public CBaseState {
   bool NextLevel();
   bool AdvanceLevel();
   bool OnLevelComplete();
+  // The level from its start again (money, banked money and the map as they were); false without
+  // a snapshot or when it cannot be restored, and then nothing changes.
+  bool Retry();
   // When play may be saved: the game is written into the save buffer, and into the save file
   // when a save is pending. True when the buffer was written.
   bool AutoSave();

@@ -17,14 +17,19 @@
 #include "game/sim/ActionMgr.h"
 #include "game/sim/CheatMgr.h"
 #include "game/sim/DeveloperDialogs.h"
+#include "game/sim/EndMgr.h"
 #include "game/sim/FeatureMgr.h"
+#include "game/sim/GoalMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PersonGroup.h"
+#include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
+#include "game/sim/RetryMgr.h"
 #include "game/sim/ShopMgr.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
 #include "platform/QelKeys.h"
 #include "platform/QelWindow.h"
@@ -36,6 +41,10 @@ constexpr int kDialogX = 512;
 constexpr int kDialogY = 350;
 constexpr int kCheatMoney = 25000;
 constexpr int kLastCareerLevel = 75;
+constexpr int kFirstMenuCommand = 24001;
+constexpr int kLastMenuCommand = 24999;
+// The host's bubble shows its continue button.
+constexpr int kHostContinueButton = 2;
 
 // Dialog replies (lParam of the closed-dialog command) and what their buttons send.
 enum : int {
@@ -82,8 +91,9 @@ void RandomDecor(CShop& shop) {
 
 }  // namespace
 
-bool CPlayState::OnCommand(int, int nId, LPARAM lParam) {
-  // Menu commands (24001..24999) go to the menus first once they are part of the game.
+bool CPlayState::OnCommand(int nCode, int nId, LPARAM lParam) {
+  IPlayPresentation* p = GetPlayPresentation();
+  if (nId >= kFirstMenuCommand && nId <= kLastMenuCommand && p && p->OnMenuCommand(nCode, nId, lParam)) return true;
   return RunCommand(nId, lParam);
 }
 
@@ -183,8 +193,11 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       return true;
     case CMD_PLAY_SKIP_TUTORIAL:
       if (!g_LevelMgr.IsTutorialLevel()) return true;
-      // Closing the menus, hurrying the host, hiding the tip arrows and clearing the tutorial's
-      // input area join here with them.
+      if (IPlayPresentation* p = GetPlayPresentation()) {
+        if (p->IsMenuOpen()) p->CloseMenus();
+        p->HurryHost();
+      }
+      // Hiding the tip arrows and clearing the tutorial's input area join here with them.
       g_Player.AdvanceLevel();
       g_Player.SetFeatureIntroFlags(g_Player.GetLevel(), false);
       StartLevel(true);
@@ -226,10 +239,22 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       if (g_nDialogPressedButton == DLGBTN_QUIT_TO_TITLE) PostCommand(CMD_TITLE, 0);
       else if (g_nDialogPressedButton == DLGBTN_QUIT_TO_DESKTOP && g_hMainWnd) PostMessageA(g_hMainWnd, WM_CLOSE, 0, 0);
       return true;
+    case CMD_PLAY_END_CONTINUE:
+      if (g_EndMgr.GetState() == ENDSTATE_BONUS) g_EndMgr.OnContinue();
+      return true;
+    case CMD_PLAY_RETRY:
+      Retry();
+      return true;
+    case CMD_PLAY_TIME_OUT:
+      g_RetryMgr.ShowDialog();
+      return true;
     case CMD_PLAY_RETRY_CLOSED:
     case CMD_PLAY_RETRY_QUIT:
-      // Closing the retry dialog and holding the mall still come with the retry and the people.
-      g_ActionMgr.Add(ACTION_POST_COMMAND, nId == CMD_PLAY_RETRY_CLOSED ? 45296 : CMD_PLAY_QUIT_DIALOG, 0, 750);
+      // A second click while the dialog goes is not a second answer.
+      if (g_RetryMgr.IsClosing() || !g_RetryMgr.IsDialogShown()) return true;
+      g_RetryMgr.CloseDialog();
+      g_ActionMgr.Add(ACTION_POST_COMMAND, nId == CMD_PLAY_RETRY_CLOSED ? CMD_PLAY_RETRY : CMD_PLAY_QUIT_DIALOG, 0, 750);
+      g_SimMgr.FreezeFor(1000);
       return true;
     case CMD_AREA_CONTINUE:
       g_FeatureMgr.NextPage();
@@ -265,6 +290,10 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       return true;
     case CMD_DIALOG_CLOSED:
       return OnDialogReply(lParam);
+    case CMD_PLAY_HOST_CONTINUE:
+    case CMD_PLAY_HOST_CLOSE:
+      if (IPlayPresentation* p = GetPlayPresentation()) p->HurryHost();
+      return true;
     default:
       return false;
   }
@@ -284,6 +313,9 @@ bool CPlayState::OnDialogReply(LPARAM nReply) {
       return true;
     case REPLY_SAVE_AND_QUIT:
       if (bYes || g_nDialogPressedButton == BUTTON_SAVE_AND_QUIT) SendCommand(CMD_PLAY_SAVE_AND_QUIT, 0);
+      return true;
+    case REPLY_RETRY:
+      Retry();
       return true;
     case REPLY_TO_TITLE_SOON:
       ScheduleCommand(CMD_TITLE, 200);
@@ -362,8 +394,19 @@ bool CPlayState::OnDevKey(int nKey, bool bShift, bool bCtrl) {
       case 'B':
         g_bForceBigSpender = true;
         return true;
+      case 'F':
+        // Every walker along a path a little faster.
+        for (int i = 0; i < CSimMgr::kSlots; ++i) {
+          CPersonInst* p = g_SimMgr.GetPerson(i);
+          if (p && p->m_nState == PERSONSTATE_WALK && p->m_Mover.GetSpeed() < 0.5f)
+            p->m_Mover.SetSpeed(p->m_Mover.GetSpeed() + 0.1f);
+        }
+        return true;
       case 'D':
         SendCommand(CMD_PLAY_ADD_MONEY, 1250);
+        return true;
+      case 'T':
+        if (IPlayPresentation* p = GetPlayPresentation()) p->HostSay("Welcome", kHostContinueButton, CMD_PLAY_HOST_CONTINUE);
         return true;
       case 'X':
         if (g_LevelMgr.IsTutorialLevel()) {
@@ -428,6 +471,12 @@ void CPlayState::FillAreaWithShops(int nArea) {
     }
     shop.m_nRating = nRating;
     for (int n = FLAIR_LIGHTS; n <= nFlair; ++n) shop.m_abFlair[n] = 1;
-    // The staff of the fill are hired here once hiring is part of the game.
+    // Staff: none in the first area, a cashier or an assistant in the second, an assistant in the
+    // third, then the kinds of the areas beyond.
+    static const int kStaff[] = {0, 0, PERSONKIND_ASSISTANT, PERSONKIND_MANAGER, PERSONKIND_MANAGER,
+                                 PERSONKIND_CASHIER, PERSONKIND_MANAGER, PERSONKIND_EXECUTIVE};
+    int nKind = kStaff[nArea - 1];
+    if (nArea == 2) nKind = RandomRange(0, 1) ? PERSONKIND_CASHIER : PERSONKIND_ASSISTANT;
+    if (nKind) shop.HireEmployee(nKind, nullptr);
   }
 }

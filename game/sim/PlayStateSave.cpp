@@ -13,12 +13,15 @@
 #include "game/shell/GameHelpers.h"
 #include "game/sim/ActionMgr.h"
 #include "game/sim/CheatMgr.h"
+#include "game/sim/EndMgr.h"
 #include "game/sim/FeatureMgr.h"
+#include "game/sim/GoalMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
+#include "game/sim/RetryMgr.h"
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/SimMgr.h"
@@ -93,15 +96,15 @@ const SSection kSections[] = {
     VIEW_SECTION("g_CornerMgr"),
     LATER_SECTION("g_EventMgr"),
     SIM_SECTION("g_FeatureMgr", g_FeatureMgr),
-    LATER_SECTION("g_GoalMgr"),
+    SIM_SECTION("g_GoalMgr", g_GoalMgr),
     VIEW_SECTION("g_MenuMgr"),
     VIEW_SECTION("g_PhoneMgr"),
     VIEW_SECTION("g_TalkMgr"),
     VIEW_SECTION("g_TipMgr"),
     VIEW_SECTION("g_WaldoMgr"),
     {"g_AmbientMgr", SaveAmbient, LoadAmbient, false},
-    LATER_SECTION("g_EndMgr"),
-    LATER_SECTION("g_RetryMgr"),
+    SIM_SECTION("g_EndMgr", g_EndMgr),
+    SIM_SECTION("g_RetryMgr", g_RetryMgr),
     VIEW_SECTION("g_BottomBar"),
     VIEW_SECTION("g_Host"),
     VIEW_SECTION("g_TopBar"),

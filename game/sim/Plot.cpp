@@ -94,7 +94,8 @@ bool CPlot::Render() {
   if (!pFrame || !pClean) return false;
   CopyImage(pFrame, pClean, true, 1, 1);
   if (!HasShop()) return true;
-  // The layers by their hot spots: walls, floor, back stock, front stock.
+  // The layers by their hot spots: walls, floor, back stock, front stock. Each adds its own
+  // opacity, so the walls show where the clean plot is see-through.
   struct SLayer {
     CImage* pImage;
     int x, y;
@@ -103,7 +104,7 @@ bool CPlot::Render() {
                       {m_Shop.GetBackStockImage(), 127, 98},
                       {m_Shop.GetFrontStockImage(), 127, 98}};
   for (const SLayer& l : layers)
-    if (l.pImage) PasteImageAtHotspot(pFrame, l.pImage, l.x, l.y);
+    if (l.pImage) BlitImageMaskedAtHotspot(pFrame, l.pImage, l.x, l.y);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/QelShuffleBag.h"
 #include "engine/core/QelUtil.h"
 #include "engine/kiv/LogicMgr.h"
+#include "game/shell/DialogBaseState.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameServices.h"
@@ -413,6 +414,7 @@ void CSimMgr::UpdateFreeze() {
   m_nFreezeCountdown = CountDown(m_nFreezeCountdown, int(g_nFrameDelta));
   // The phone, the end of the level and the retry dialog join here as they are built.
   m_bFrozen = PresentationMenuOpen() || g_FeatureMgr.IsPageShown() || m_nFreezeCountdown > 0;
+  g_bSimFrozen = m_bFrozen;
 }
 
 int CSimMgr::CountCustomers() const {
@@ -615,7 +617,7 @@ bool CSimMgr::Load(CSaveReader& in) {
   m_nPending = std::clamp(an[4], 0, kMaxSpawn);
   m_nSpawnCountdown = std::clamp(an[5], 0, 60000);
   m_nNextPersonId = nHighestId < INT32_MAX ? std::max(an[6], nHighestId + 1) : INT32_MAX;
-  m_bFrozen = an[7] != 0;
+  m_bFrozen = g_bSimFrozen = an[7] != 0;
   m_nFreezeCountdown = std::clamp(an[8], 0, 60000);
   m_nLastBigSpender = DWORD(an[9]);
   CreateSprites();

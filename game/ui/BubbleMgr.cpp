@@ -53,8 +53,7 @@ CBubbleMgrBase::CBubbleMgrBase() {
 }
 
 CBubbleMgrBase::~CBubbleMgrBase() {
-  // After a proper shut-down nothing is left to kill; the frames are only memory.
-  if (m_nDisplaySerial) KillDisplaySprite();
+  // Only memory: the engine, which owns the display sprite, may be gone already at exit.
   for (CBubbleItem*& p : m_apFrames) {
     delete p;
     p = nullptr;

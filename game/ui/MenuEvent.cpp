@@ -6,8 +6,8 @@
 #include "game/sim/Player.h"
 #include "game/sim/Plot.h"
 #include "game/sim/ShopType.h"
+#include "game/sim/SimMgr.h"
 #include "game/ui/MenuMgr.h"
-#include "game/ui/ShopDeeds.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ bool CMenuAmountBase::AddAmountAndButtons() {
 int CMenuPayroll::GetType() const { return MENUTYPE_PAYROLL; }
 
 int CMenuPayroll::Amount(const CShop& shop) {
-  const int n = ShopWage(shop, shop.m_nEmployeeKind);
+  const int n = shop.GetWage(shop.m_nEmployeeKind);
   return n < 25 ? 25 : n;
 }
 
@@ -65,7 +65,7 @@ bool CMenuPayroll::OnCommand(int nCode, int nId, LPARAM lParam) {
   if (nId == CMD_MENU_PAY) {
     g_Player.SpendMoney(m_nAmount);
     g_MenuMgr.CloseAll(MENUSOUND_SELECT);
-    ShopGlitterStaff(shop);
+    g_SimMgr.GlitterShopStaff(&shop);
     g_ActionMgr.Add(ACTION_PLAY_SOUND, SOUNDCODE_PAYROLL_YES, 0, 500);
   } else {
     g_ActionMgr.Add(ACTION_UPSET_EMPLOYEE, shop.GetId(), 0, 750);
@@ -109,12 +109,12 @@ bool CMenuRestock::OnCommand(int nCode, int nId, LPARAM lParam) {
     g_Player.SpendMoney(m_nAmount);
     g_MenuMgr.CloseAll(MENUSOUND_SELECT);
     shop.m_nSalesSinceStocked = 0;
-    ShopGlitterInventory(shop);
+    shop.GlitterInventory();
     g_ActionMgr.Add(ACTION_PLAY_SOUND, SOUNDCODE_RESTOCK_YES, 0, 200);
     return true;
   }
   if (nId == CMD_MENU_DONT_PAY) {
-    ShopSoldOut(shop, 0);
+    shop.SoldOut(0);
     g_MenuMgr.CloseAll(MENUSOUND_CANCEL);
     return true;
   }
@@ -154,11 +154,11 @@ bool CMenuEmployeeRequest::OnCommand(int nCode, int nId, LPARAM lParam) {
   if (!m_pPlot) return false;
   if (nId == CMD_MENU_APPROVE) {
     g_MenuMgr.CloseAll(MENUSOUND_SELECT);
-    ShopApproveAway(*GetShop(), s_nRequestType);
+    GetShop()->ApproveEmployeeAway(s_nRequestType);
     return true;
   }
   if (nId == CMD_MENU_DISAPPROVE) {
-    ShopDenyAway(*GetShop(), s_nRequestType);
+    GetShop()->DenyEmployeeAway(s_nRequestType);
     g_MenuMgr.CloseAll(MENUSOUND_CANCEL);
     return true;
   }

@@ -4,14 +4,15 @@
 #include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameSound.h"
+#include "game/sim/ActionMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/Player.h"
 #include "game/sim/Plot.h"
 #include "game/sim/ShopType.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
 #include "game/ui/MenuMgr.h"
 #include "game/ui/MenuTutorial.h"
-#include "game/ui/ShopDeeds.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool CMenuMain::Init(CPlot* pPlot) {
         break;
       case 24009:
         s = MenuItemState(it.pName, nCost,
-                          shop.IsFullyStocked() && !IsFrontRemovalPending(shop) && !IsBackRemovalPending(shop), false);
+                          shop.IsFullyStocked() && !g_ActionMgr.HasAction(ACTION_POOF_FRONT, shop.GetId()) && !g_ActionMgr.HasAction(ACTION_POOF_BACK, shop.GetId()), false);
         break;
       case 24006:
         if (shop.IsAdRunning()) {
@@ -193,8 +194,8 @@ bool CMenuInventory::Init(CPlot* pPlot) {
   const CShop& shop = *GetShop();
   const RECT label = LabelRect(*this, RECT{87, 72, 192, 112}, true);
   const int anCost[] = {shop.GetType()->m_nBackInventoryCost, shop.GetType()->m_nFrontInventoryCost};
-  const bool abDone[] = {shop.m_nBackStock && !IsBackRemovalPending(shop),
-                         shop.m_nFrontStock && !IsFrontRemovalPending(shop)};
+  const bool abDone[] = {shop.m_nBackStock && !g_ActionMgr.HasAction(ACTION_POOF_BACK, shop.GetId()),
+                         shop.m_nFrontStock && !g_ActionMgr.HasAction(ACTION_POOF_FRONT, shop.GetId())};
   for (int i = 0; i < 2; ++i) {
     const SItem& it = kInventoryItems[i];
     const SMenuItemState s = MenuItemState(it.pName, anCost[i], abDone[i], false);
@@ -233,7 +234,7 @@ bool CMenuAdvertising::Init(CPlot* pPlot) {
   if (!CMenuBase::Init(pPlot)) return false;
   const RECT label = LabelRect(*this, RECT{85, 76, 190, 116}, true);
   for (int i = 0; i < 4; ++i) {
-    const int nCost = ShopAdCost(*GetShop(), i + 1);
+    const int nCost = GetShop()->GetAdCost(i + 1);
     const SMenuItemState s = MenuItemState(kAds[i].pName, nCost, false, false);
     AddItemButton(kAds[i].nCommand, kAds[i].pName, kItemX, kFirstY + kRowStep * i, Down(label, kRowStep * i), nCost,
                   s.bDisabled, s.nState, s.nLevel);
@@ -248,10 +249,10 @@ bool CMenuAdvertising::OnCommand(int nCode, int nId, LPARAM lParam) {
   for (int i = 0; i < 4; ++i) {
     if (kAds[i].nCommand != nId) continue;
     CShop& shop = *GetShop();
-    g_Player.SpendMoney(ShopAdCost(shop, i + 1));
-    QueueAdCustomers(kAds[i].nSpawns);
+    g_Player.SpendMoney(shop.GetAdCost(i + 1));
+    g_SimMgr.QueueSpawns(kAds[i].nSpawns);
     shop.AddRating(kAds[i].nRating);
-    ShopStartAd(shop, i + 1, kAds[i].nDuration, 1500);
+    shop.StartAd(i + 1, kAds[i].nDuration, 1500);
     g_MenuMgr.CloseAll(MENUSOUND_SELECT);
     return true;
   }
@@ -275,7 +276,7 @@ bool CMenuStaffing::Init(CPlot* pPlot) {
   const RECT label = LabelRect(*this, RECT{85, 76, 190, 116}, true);
   for (int i = 0; i < 4; ++i) {
     const int nKind = i + 1;
-    const int nCost = ShopWage(shop, nKind);
+    const int nCost = shop.GetWage(nKind);
     SMenuItemState s;
     if (shop.m_nEmployeeKind == nKind) {
       s.nState = ITEMSTATE_DONE;
@@ -298,8 +299,8 @@ bool CMenuStaffing::OnCommand(int nCode, int nId, LPARAM lParam) {
     CShop& shop = *GetShop();
     const int nKind = i + 1;
     const bool bHadNone = shop.m_nEmployeeKind == 0;
-    ShopHireEmployee(shop, nKind);
-    g_Player.SpendMoney(ShopEmployeeCost(shop, nKind));
+    shop.HireEmployee(nKind, nullptr);
+    g_Player.SpendMoney(shop.GetType()->GetEmployeeCost(nKind));
     if (bHadNone) shop.AddRating(3);
     g_MenuMgr.CloseAll(MENUSOUND_SELECT);
     for (CStats* p : {&g_GoalStats, &g_AreaStats, &g_GameStats}) p->Add(STAT_HIRES, 1);

@@ -214,6 +214,12 @@ bool CMenuMgr::CreateFadeSprites() {
   return pFade && pHover;
 }
 
+void CMenuMgr::Term() {
+  CloseAllNow();
+  KillFadeSprites();
+  m_Bubble.Release();
+}
+
 void CMenuMgr::KillFadeSprites() {
   if (m_nFadeSerial) KillSpriteBySerial(m_nFadeSerial, false);
   if (m_nHoverSerial) KillSpriteBySerial(m_nHoverSerial, false);

@@ -104,6 +104,9 @@ class CMenuMgr {
   void KillFadeSprites();
   // Area, level and retry set-up: everything closes, the text style, the sprites and the bubble.
   bool Reset();
+  // Play ends: every menu closed at once, the fade sprites and the bubble's sprite gone, so nothing
+  // of the menus outlives the engine's sprites.
+  void Term();
   // Menus are not part of a saved game: nothing is written, and a load starts with none open.
   bool Save(CSaveWriter& out) const;
   bool Load(CSaveReader& in);

@@ -70,9 +70,8 @@ CTalker::CTalker() {
   Reset();
 }
 
-CTalker::~CTalker() {
-  if (m_anSpriteSerial[0] || m_anSpriteSerial[1]) KillSprites();
-}
+// The engine owns the host's sprites and may be gone already at exit: nothing to kill here.
+CTalker::~CTalker() = default;
 
 void CTalker::Reset() {
   m_nKind = 0;

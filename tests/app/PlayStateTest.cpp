@@ -20,6 +20,9 @@
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/Stats.h"
+#include "game/ui/MenuBase.h"
+#include "game/ui/MenuMgr.h"
+#include "game/ui/Talker.h"
 #include "gui/QelGuiCtrlMgr.h"
 #include "platform/QelKeys.h"
 #include "platform/QelPngWriter.h"
@@ -140,15 +143,69 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
   const std::string log = Log();
-  for (const char* name : {"g_SimMgr", "g_Host", "g_BottomBar"}) {
+  for (const char* name : {"g_TipMgr", "g_BottomBar"}) {
     const std::string line = std::string("CPlayState - ") + name + " is not part of the game yet; play runs without it";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
   }
-  for (const char* name : {"g_MapMgr", "g_ActionMgr", "g_Player", "g_AmbientMgr", "g_CheatMgr"})
+  for (const char* name : {"g_MapMgr", "g_SimMgr", "g_ActionMgr", "g_MenuMgr", "g_Player", "g_Host", "g_AmbientMgr",
+                           "g_GoalMgr", "g_EndMgr", "g_CheatMgr"})
     EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
-  EXPECT_EQ(CPlayState::CountAbsentManagers(), 12);
+  EXPECT_EQ(CPlayState::CountAbsentManagers(), 7);
+}
+
+TEST_F(PlayState, APlotClickOpensTheShopMenusWhoseCommandsBuyAndTheHostSpeaksOnTheDeveloperKey) {
+  Options();
+  Frames(2);
+  EnterPlay(GAMEMODE_CAREER, 14, 2);
+  CPlot* pPlot = nullptr;
+  int64_t nMoney = 0;
+  Then([&] {
+    ASSERT_EQ(Sub(), PLAYSUB_PLAY);
+    pPlot = g_MapMgr.GetPlot(0, 1);
+    ASSERT_NE(pPlot, nullptr);
+    g_pPlayState->OnLButtonDown(MK_LBUTTON, pPlot->m_nX, pPlot->m_nY);
+    ASSERT_EQ(g_MenuMgr.GetOpenCount(), 1);
+    EXPECT_EQ(g_MenuMgr.GetTopMenu()->GetType(), MENUTYPE_NEWSHOP);
+    // A second plot while the menu is open opens nothing.
+    g_pPlayState->OnLButtonDown(MK_LBUTTON, g_MapMgr.GetPlot(0, 3)->m_nX, g_MapMgr.GetPlot(0, 3)->m_nY);
+    EXPECT_EQ(g_MenuMgr.GetOwnerPlot(), pPlot);
+  });
+  FramesFor(400);
+  Then([&] { EXPECT_TRUE(g_pPlayState->OnCommand(0, 24015, 0)); });
+  FramesFor(400);
+  Then([&] {
+    ASSERT_EQ(g_MenuMgr.GetTopMenu()->GetType(), MENUTYPE_FOODANDCANDY);
+    nMoney = g_Player.GetMoney();
+    EXPECT_TRUE(g_pPlayState->OnCommand(0, 24073, 0));
+    EXPECT_EQ(g_Player.GetMoney(), nMoney - g_FeatureMgr.GetInt("Candy", "Cost"));
+    // Commands outside the menus' range never reach them.
+    EXPECT_FALSE(g_MenuMgr.OnCommand(0, 45284, 0));
+  });
+  FramesFor(800);
+  Then([&] {
+    EXPECT_TRUE(pPlot->HasShop());
+    EXPECT_EQ(g_MenuMgr.GetOpenCount(), 0);
+    g_pPlayState->OnCommand(0, CMD_PLAY_DEV_MODE, 0);
+  });
+  Input(WM_KEYDOWN, VK_SHIFT, 1);
+  Key('T');
+  Input(WM_KEYUP, VK_SHIFT, LPARAM(0xC0000001u));
+  Then([&] {
+    EXPECT_TRUE(g_Host.IsTalking());
+    EXPECT_STREQ(g_Host.GetTalkId(), "Welcome");
+  });
+  FramesFor(1200);
+  Then([&] {
+    EXPECT_TRUE(g_Host.IsVisible());
+    // The bubble's continue button hurries him.
+    g_pPlayState->OnCommand(0, CMD_PLAY_HOST_CONTINUE, 0);
+  });
+  FramesFor(300);
+  Then([&] { EXPECT_FALSE(g_Host.IsTalking()); });
+  CloseGame();
+  ASSERT_EQ(RunGame(), 1);
 }
 
 TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
@@ -157,8 +214,10 @@ TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
   Frames(2);
   EnterPlay(GAMEMODE_CAREER, 5, 1);
   CPlot* pPlot = nullptr;
+  IPlayPresentation* pScreen = nullptr;
   Then([&] {
     ASSERT_EQ(Sub(), PLAYSUB_PLAY);
+    pScreen = GetPlayPresentation();
     SetPlayPresentation(&view);
     pPlot = g_MapMgr.GetPlot(0, 1);
     ASSERT_NE(pPlot, nullptr);
@@ -205,7 +264,8 @@ TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
   Frames(3);
   Then([&] {
     EXPECT_EQ(g_nTotalPlayTime, nTime);
-    SetPlayPresentation(nullptr);
+    // The play screen comes back, so leaving play ends its host and menus.
+    SetPlayPresentation(pScreen);
   });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);

@@ -2,7 +2,10 @@
 // own loaders and checks what can be checked without playing: goals of known kinds with amounts
 // in range, goals only on shop kinds and features already unlocked at their level, counts that
 // fit the area's plots, money goals above the money a level starts with, areas in order, trigger
-// goals that attach to a goal, and time limits and bonuses present. Every problem is one line;
+// goals that attach to a goal, and time limits and bonuses present. A second pass plays each
+// career level on paper: from the catalogs and what the level has unlocked it bounds from above
+// what the level's time allows (sales, money, shops bought, ratings) and fails a goal beyond it.
+// Every problem is one line;
 // the exit status is 0 only when there is none. ARCHIVE defaults to VENDARO.rez beside the tool.
 #include <algorithm>
 #include <cstdarg>
@@ -20,6 +23,7 @@
 #include "game/sim/InfoCheck.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapRow.h"
+#include "game/sim/Shop.h"
 #include "game/sim/ShopMgr.h"
 #include "platform/QelProgramFolder.h"
 
@@ -167,6 +171,73 @@ void CheckGoal(const char* pFile, const char* pWhat, int nLevel, int nArea, int 
   }
 }
 
+// What a level's time allows at the very most. The goal timer runs LevelTimeSecs x 3000 ms and
+// drains once, twice and three times as fast in its green, yellow and red thirds: about 1.83 x
+// LevelTimeSecs seconds of play. No shop serves a customer faster than one every kSaleMs, and no
+// sale pays more than the dearest unlocked kind's price at the top rating, as a super shop, to a
+// big spender (x 4).
+struct SBound {
+  int64_t nPlayMs = 0;
+  int64_t nSales = 0;
+  int64_t nMoney = 0;  // whole money units, the start money included
+  int nShops = 0;      // shops the level's money can buy
+};
+constexpr int kSaleMs = 1500;
+constexpr int kBigSpenderFactor = 4;
+
+SBound LevelBound(int nLevel, int nArea, int nStartMoney, int nTimeSecs) {
+  SBound b;
+  b.nPlayMs = int64_t(nTimeSecs) * 1000 * 11 / 6;
+  const int nPlots = UsablePlots(nArea, nLevel);
+  b.nSales = int64_t(nPlots) * b.nPlayMs / kSaleMs;
+  int nTopPrice = 0, nCheapest = 0;
+  for (int i = 0; i < g_ShopMgr.GetCount(); ++i) {
+    CShopType* pType = g_ShopMgr.GetByIndex(i);
+    if (!Unlocked(pType->GetName(), nLevel)) continue;
+    const int nPrice = pType->m_nBasePrice + pType->m_nRatingPriceAdd * kMaxRating +
+                       (Unlocked("SuperShop", nLevel) ? pType->m_nSuperPriceAdd : 0);
+    nTopPrice = std::max(nTopPrice, nPrice);
+    const int nCost = g_FeatureMgr.GetInt(pType->GetName(), "Cost");
+    if (nCheapest == 0 || nCost < nCheapest) nCheapest = nCost;
+  }
+  const int nFactor = Unlocked("BigSpenders", nLevel) ? kBigSpenderFactor : 1;
+  b.nMoney = nStartMoney + b.nSales * nTopPrice * nFactor / 100;
+  b.nShops = nCheapest > 0 ? int(std::min<int64_t>(nPlots, b.nMoney / nCheapest)) : nPlots;
+  return b;
+}
+
+// The second pass: a goal beyond what the level's time allows cannot be won.
+void CheckWinnable(const char* pFile, const char* pWhat, const SBound& b, int nType, const int* anData) {
+  const int nAmount = anData[0] ? anData[0] : nType == 1 ? 10000 : nType == 2 ? 10 : 1;
+  const int nShop = anData[1];
+  switch (nType) {
+    case 1:
+      if (nAmount / 100 > b.nMoney)
+        Problem("%s: %s: a money goal of %i, but the level's time allows at most %lld", pFile, pWhat, nAmount / 100,
+                static_cast<long long>(b.nMoney));
+      break;
+    case 2:
+      if (nAmount > b.nSales)
+        Problem("%s: %s: %i sales, but the level's time allows at most %lld", pFile, pWhat, nAmount,
+                static_cast<long long>(b.nSales));
+      break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 10:
+    case 11:
+      if (!nShop && nAmount > b.nShops)
+        Problem("%s: %s: %i shops, but the level's money buys at most %i", pFile, pWhat, nAmount, b.nShops);
+      if (nType == 8 && anData[2] > kMaxRating)
+        Problem("%s: %s: rating %i is above the highest rating %i", pFile, pWhat, anData[2], kMaxRating);
+      break;
+    default:
+      break;
+  }
+}
+
 // One level file: what the game's loader reports, then what the level asks for.
 void CheckLevel(int nLevel, int nTrack, int* pPrevArea, int* pPrevGreen) {
   const std::string sName = LevelName(nLevel, nTrack);
@@ -212,6 +283,8 @@ void CheckLevel(int nLevel, int nTrack, int* pPrevArea, int* pPrevGreen) {
     if (bGap) Problem("%s: %s follows an empty goal (trigger goals attach by position)", pFile, sWhat);
     ++nGoals;
     CheckGoal(pFile, sWhat, nLevel, nArea, nStartMoney, nType, an);
+    if (nLevel != 1)
+      CheckWinnable(pFile, sWhat, LevelBound(nLevel, nArea, nStartMoney, g_LevelMgr.GetLevelTimeSecs()), nType, an);
   }
   if (!nGoals && nLevel != 1) Problem("%s: no goals: the level could never be won", pFile);
   for (int i = 0; i < kLevelGoals; ++i) {

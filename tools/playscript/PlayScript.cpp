@@ -53,6 +53,19 @@ int CPlayScript::KeyCode(const std::string& sName) {
   return 0;
 }
 
+bool CPlayScript::KeyChord(const std::string& sName, int* pKey, std::vector<int>* pHeld) {
+  pHeld->clear();
+  size_t nStart = 0;
+  for (size_t nPlus; (nPlus = sName.find('+', nStart)) != std::string::npos && nPlus + 1 < sName.size();
+       nStart = nPlus + 1) {
+    const std::string sHeld = sName.substr(nStart, nPlus - nStart);
+    if (sHeld != "SHIFT" && sHeld != "CONTROL") return false;
+    pHeld->push_back(KeyCode(sHeld));
+  }
+  *pKey = KeyCode(sName.substr(nStart));
+  return *pKey != 0;
+}
+
 bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
   m_Commands.clear();
   std::istringstream lines(sText);
@@ -74,14 +87,7 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
     } else if (sWord == "key") {
       c.kind = SPlayCommand::kKey;
       in >> c.sText;
-      // "CTRL+U": the key with Ctrl held.
-      if (c.sText.compare(0, 5, "CTRL+") == 0) {
-        c.b = VK_CONTROL;
-        c.a = KeyCode(c.sText.substr(5));
-      } else {
-        c.a = KeyCode(c.sText);
-      }
-      bOk = c.a != 0;
+      bOk = KeyChord(c.sText, &c.a, &c.held);
     } else if (sWord == "type") {
       c.kind = SPlayCommand::kType;
       c.sText = Rest(sLine, sWord.size());
@@ -110,12 +116,12 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
       c.kind = SPlayCommand::kDialog;
       bOk = ReadInt(in, &c.a);
       if (bOk && !ReadInt(in, &c.b)) c.b = 1;
-    } else if (sWord == "quit") {
-      c.kind = SPlayCommand::kQuit;
     } else if (sWord == "command") {
       c.kind = SPlayCommand::kCommand;
-      bOk = ReadInt(in, &c.a) && c.a > 0;
+      bOk = ReadInt(in, &c.a) && c.a > 0 && c.a <= 0xFFFF;
       if (bOk && !ReadInt(in, &c.b)) c.b = 0;
+    } else if (sWord == "quit") {
+      c.kind = SPlayCommand::kQuit;
     } else if (sWord == "restart") {
       c.kind = SPlayCommand::kRestart;
     } else {

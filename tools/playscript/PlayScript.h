@@ -1,8 +1,7 @@
 // A play script: input and checks, one command a line, played into the running game.
 //   click X Y        a left click at game coordinates (the 1024 x 768 work area)
-//   key NAME         a key pressed and let go: the virtual-key name without "VK_" (ESCAPE, F5);
-//                    "CTRL+NAME" holds Ctrl around it
-//                    or a letter or digit
+//   key NAME         a key pressed and let go: the virtual-key name without "VK_" (ESCAPE, F5)
+//                    or a letter or digit, after "SHIFT+" and/or "CONTROL+" held around it
 //   type TEXT        the text typed, character by character
 //   wait MS          the game runs on for at least MS milliseconds of its clock
 //   shot NAME        the frame last presented, written as NAME.png
@@ -13,8 +12,9 @@
 //   level MODE N     play starts at level N of the mode ("career" or "sandbox") in the level's
 //                    mall area: the play requests are set as the front end sets them, then the
 //                    game's play command (40005) is posted; from play itself it starts play anew
+//   command ID [N]   the command id posted to the game's window as a menu or cheat sends it
+//                    (42039 switches play's developer mode), with N as its parameter
 //   quit             the game's window is closed
-//   command ID [N]   the game's command ID posted to its window (lParam N, 0 when left out)
 //   restart          the game ends and starts again on the same data folder; the script goes on
 // Blank lines and lines starting with "#" are skipped. A click or key that is the script's last
 // line may end the game itself (an Exit button).
@@ -24,11 +24,12 @@
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kQuit, kRestart, kCommand };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kCommand, kQuit, kRestart };
   Kind kind = kQuit;
   int nLine = 0;
   int a = 0;  // x, key code, milliseconds, state id or game mode
-  int b = 0;  // y, the help topic or level
+  int b = 0;  // y, the help topic, the level or the command's parameter
+  std::vector<int> held;  // keys held around a key: SHIFT, CONTROL
   std::string sText;
 };
 
@@ -41,6 +42,8 @@ class CPlayScript {
 
   // The virtual-key code of a key name (0 for none).
   static int KeyCode(const std::string& sName);
+  // A key name with its held keys in front ("CONTROL+SHIFT+G"): false when a part names no key.
+  static bool KeyChord(const std::string& sName, int* pKey, std::vector<int>* pHeld);
 
  private:
   std::vector<SPlayCommand> m_Commands;

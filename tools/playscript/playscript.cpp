@@ -110,11 +110,16 @@ class CPlayDriver {
         break;
       }
       case SPlayCommand::kKey:
-        if (c.b) m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(c.b), 1);
+        for (int nHeld : c.held) m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(nHeld), 1);
         m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(c.a), 1);
         m_Source.AddIdle(1);
         m_Source.Add(nullptr, WM_KEYUP, WPARAM(c.a), LPARAM(0xC0000001u));
-        if (c.b) m_Source.Add(nullptr, WM_KEYUP, WPARAM(c.b), LPARAM(0xC0000001u));
+        for (auto it = c.held.rbegin(); it != c.held.rend(); ++it)
+          m_Source.Add(nullptr, WM_KEYUP, WPARAM(*it), LPARAM(0xC0000001u));
+        m_Source.AddIdle(1);
+        break;
+      case SPlayCommand::kCommand:
+        m_Source.Add(nullptr, WM_COMMAND, WPARAM(c.a), LPARAM(c.b));
         m_Source.AddIdle(1);
         break;
       case SPlayCommand::kType: {
@@ -167,10 +172,6 @@ class CPlayDriver {
         m_bFinished = true;
         Close();
         return;
-      case SPlayCommand::kCommand:
-        m_Source.Add(nullptr, WM_COMMAND, WPARAM(c.a), LPARAM(c.b));
-        m_Source.AddIdle(1);
-        break;
       case SPlayCommand::kRestart:
         m_bRestart = true;
         m_nResumeAt = i + 1;
