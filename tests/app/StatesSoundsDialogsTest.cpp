@@ -69,7 +69,7 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
   }
   g_Log.Close();
   const std::string log = TempFolder::Read(logPath);
-  EXPECT_NE(log.find("the INTRO state (67) is not part of the game yet"), std::string::npos);
+  EXPECT_NE(log.find("the DIALOGS_EMAILCAPTURE state (58) is not part of the game yet"), std::string::npos);
   EXPECT_EQ(log.find("(68)"), std::string::npos);  // outside the table: nothing to say
 }
 
