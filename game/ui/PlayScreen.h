@@ -13,6 +13,9 @@ class CPlayScreen : public IPlayPresentation {
   const CPlot* GetMenuPlot() const override;
   void FadeDarkening(int nMs) override;
   bool IsInputAllowed(int nArea) const override;
+  bool SaveSection(const char* pName, CSaveWriter& out) const override;
+  bool LoadSection(const char* pName, CSaveReader& in) override;
+  void ReloadLevelTalks() override;
   void StartPlay() override;
   void StartLevel(int nTrack, int nLevel, bool bTutorial) override;
   void UpdatePart(int nPart) override;

@@ -143,7 +143,7 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
   const std::string log = Log();
-  for (const char* name : {"g_EventMgr", "g_CheatMgr"}) {
+  for (const char* name : {"g_EventMgr"}) {
     const std::string line = std::string("CPlayState - ") + name + " is not part of the game yet; play runs without it";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << name;
@@ -151,9 +151,9 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   }
   for (const char* name : {"g_MapMgr", "g_ActionMgr", "g_Player", "g_AmbientMgr", "g_SimMgr", "g_Host", "g_BottomBar",
                            "g_CornerMgr", "g_PhoneMgr", "g_TipMgr", "g_WaldoMgr", "g_TopBar", "g_MenuMgr", "g_GoalMgr",
-                           "g_EndMgr"})
+                           "g_EndMgr", "g_CheatMgr"})
     EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
-  EXPECT_EQ(CPlayState::CountAbsentManagers(), 2);
+  EXPECT_EQ(CPlayState::CountAbsentManagers(), 1);
 }
 
 TEST_F(PlayState, APlotClickOpensTheShopMenusWhoseCommandsBuyAndTheHostSpeaksOnTheDeveloperKey) {
