@@ -47,6 +47,8 @@ class CMapMgr {
     m_nMouseX = x;
     m_nMouseY = y;
   }
+  int GetMouseX() const { return m_nMouseX; }
+  int GetMouseY() const { return m_nMouseY; }
 
   int GetRowCount() const { return m_nRowCount; }
   CMapRow* GetRow(int nRow) { return nRow >= 0 && nRow < m_nRowCount ? &m_aRows[nRow] : nullptr; }

@@ -8,6 +8,8 @@
 
 #include "platform/QelTypes.h"
 
+class CPersonInst;
+class CPersonType;
 class CPlot;
 class CSaveReader;
 class CSaveWriter;
@@ -29,6 +31,19 @@ class IGoalTipBubble {
   virtual bool Load(CSaveReader& in) = 0;
 };
 
+// The play screen's own managers, as the play state's frame, click and end orders name them.
+enum : int {
+  PRESPART_WALDO = 0,
+  PRESPART_TOPBAR,
+  PRESPART_CORNER,
+  PRESPART_MENU,
+  PRESPART_PHONE,
+  PRESPART_HOST,
+  PRESPART_TIPS,
+  PRESPART_BOTTOMBAR,
+  PRESPART_COUNT,
+};
+
 class IPlayPresentation {
  public:
   virtual ~IPlayPresentation() = default;
@@ -46,10 +61,39 @@ class IPlayPresentation {
   // The tutorial lets that input area take clicks (1 none, 2 plots, 3 menus, ...).
   virtual bool IsInputAllowed(int nArea) const = 0;
 
+  // Play starts (the host is made, with his sprites).
+  virtual void StartPlay() {}
+  // A level starts: the menus' opening count is cleared, the level's own talks and tips start
+  // over; outside the tutorial the host no longer stays on screen between lines.
+  virtual void StartLevel(int /*nTrack*/, int /*nLevel*/, bool /*bTutorial*/) {}
+  // One manager's frame, its offer of a left click (true when taken) and its end when play is
+  // left, by the PRESPART_ id the play state's orders name it with.
+  virtual void UpdatePart(int /*nPart*/) {}
+  virtual bool OnPartClick(int /*nPart*/, WPARAM /*nFlags*/, int /*x*/, int /*y*/) { return false; }
+  virtual void EndPart(int /*nPart*/) {}
+  // The mouse's moves and releases go to the menus first; true when they took them.
+  virtual bool OnMouseMove(WPARAM /*nFlags*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool OnMouseUp(WPARAM /*nFlags*/, int /*x*/, int /*y*/) { return false; }
+  // The play screen's own commands (the menus' 24001..24999, the phone's); true when taken.
+  virtual bool OnCommand(int /*nCode*/, int /*nId*/, LPARAM /*lParam*/) { return false; }
+  // The host says the next line of a talk; false while he talks or when no file has the talk.
+  virtual bool HostSay(const char* /*pTalkId*/, int /*nButtonKind*/, int /*nButtonId*/) { return false; }
+  // The host's running line ends within 100 ms.
+  virtual void HurryHost() {}
+  // Every open menu closes.
+  virtual void CloseMenus() {}
+  // The bars' pictures join the fixed tiles of the play screen.
+  virtual void AddBackgrounds() {}
+  // A click on a person: true when the search took it (the wanted customer was found).
+  virtual bool OnPersonClicked(CPersonInst*) { return false; }
+  // The customer type the search wants walking in the mall (null when none).
+  virtual CPersonType* GetWantedType() const { return nullptr; }
+
   // The host speaks a line that has begun; the host speaks or stands on screen.
   virtual bool IsHostSpeaking() const { return false; }
   virtual bool IsHostBusy() const { return false; }
-  // The phone's state: 0 idle, 1 ringing, 2 answered, 3 talking, 4 hung up.
+  // The phone's state: 0 idle, 1 ringing, 2 answered, 3 talking, 4 hung up (2..4: a call is being
+  // taken and the mall stands still).
   virtual int GetPhoneState() const { return 0; }
   // The next line of the level's "LevelPassed" talk; false when there is none.
   virtual bool GetLevelPassedLine(char* /*pBuffer*/, size_t /*nSize*/) { return false; }
@@ -57,38 +101,15 @@ class IPlayPresentation {
   virtual std::unique_ptr<IGoalTipBubble> CreateGoalTipBubble(int /*nTip*/) { return nullptr; }
   // The corner portrait leaves (a goal's tip takes the stage).
   virtual void DismissCorner() {}
-  // The tips: the level-2 lesson on the goals runs (its tips stay longer); shown tips go; a red
-  // arrow points down at (x, y) after the delay, dismissed by a click always or only while the
-  // phone is busy.
+  // The tips: the level-2 lesson on the goals runs (its tips stay longer); shown tips go (a level
+  // is won or retried); a red arrow points down at (x, y) after the delay, dismissed by a click
+  // always or only while the phone is busy.
   virtual bool IsGoalLessonActive() const { return false; }
   virtual void CancelShownTips() {}
   virtual void PointArrowAt(int /*x*/, int /*y*/, int /*nDelay*/, bool /*bDismissAlways*/) {}
   // A customer left without paying (the lost-sale reminder); a shop event started.
   virtual void OnLostSale() {}
   virtual void OnShopEventStarted() {}
-
-  // Play starts (the host is made, with his sprites) and ends (the menus and the host go).
-  virtual void StartPlay();
-  virtual void EndPlay();
-  // A level starts: the menus' opening count is cleared and the level's own talks are loaded;
-  // outside the tutorial the host no longer stays on screen between lines.
-  virtual void StartLevel(int nTrack, int nLevel, bool bTutorial);
-  // The frame's steps of the menus and of the host.
-  virtual void UpdateMenus();
-  virtual void UpdateHost();
-  // The mouse offered to the host and to the menus; true when taken.
-  virtual bool OnHostClick(int x, int y);
-  virtual bool OnMenuMouseDown(WPARAM nFlags, int x, int y);
-  virtual bool OnMenuMouseMove(WPARAM nFlags, int x, int y);
-  virtual bool OnMenuMouseUp(WPARAM nFlags, int x, int y);
-  // Menu commands (24001..24999) go to the top menu first; true when it handled the id.
-  virtual bool OnMenuCommand(int nCode, int nId, LPARAM lParam);
-  // The host says the next line of a talk; false while he talks or when no file has the talk.
-  virtual bool HostSay(const char* pTalkId, int nButtonKind, int nButtonId);
-  // The host's running line ends within 100 ms.
-  virtual void HurryHost();
-  // Every open menu closes.
-  virtual void CloseMenus();
   // The body of a saved-game section the presentation owns (the talks, the host, the bars, the
   // menus, ...), by its name; false when it fails. A section it keeps nothing in has an empty body.
   virtual bool SaveSection(const char* /*pName*/, CSaveWriter& /*out*/) const { return true; }
@@ -107,5 +128,18 @@ inline bool PresentationInputAllowed(int nArea) {
   return !GetPlayPresentation() || GetPlayPresentation()->IsInputAllowed(nArea);
 }
 inline int PresentationPhoneState() { return GetPlayPresentation() ? GetPlayPresentation()->GetPhoneState() : 0; }
+inline bool PresentationCallInProgress() { return PresentationPhoneState() >= 2; }
 inline bool PresentationHostBusy() { return GetPlayPresentation() && GetPlayPresentation()->IsHostBusy(); }
 inline bool PresentationHostSpeaking() { return GetPlayPresentation() && GetPlayPresentation()->IsHostSpeaking(); }
+
+// One of the presentation's managers, when one is installed.
+inline void PresentationUpdate(int nPart) {
+  if (IPlayPresentation* p = GetPlayPresentation()) p->UpdatePart(nPart);
+}
+inline bool PresentationClick(int nPart, WPARAM nFlags, int x, int y) {
+  IPlayPresentation* p = GetPlayPresentation();
+  return p && p->OnPartClick(nPart, nFlags, x, y);
+}
+inline void PresentationEnd(int nPart) {
+  if (IPlayPresentation* p = GetPlayPresentation()) p->EndPart(nPart);
+}

@@ -73,37 +73,21 @@ constexpr int kCmdGameOverDialog = 42069;
 // What the hint pop-ups and tip arrows read of this frame's play.
 SPlayScreenInput s_Input;
 
-// The presentation's part of play; without one, nothing happens and no input is taken.
-class CNoPresentation : public IPlayPresentation {
- public:
-  void Reset() override {}
-  bool OpenMenuForPlot(CPlot*, int) override { return false; }
-  bool IsMenuOpen() const override { return false; }
-  void FadeDarkening(int) override {}
-  bool IsInputAllowed(int) const override { return true; }
-};
-
-IPlayPresentation* Presentation() {
-  static CNoPresentation s_None;
-  IPlayPresentation* p = GetPlayPresentation();
-  return p ? p : &s_None;
-}
-
 const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
     {"g_SimMgr", [] { g_SimMgr.Update(); }},
     {"g_EventMgr", nullptr},
-    {"g_WaldoMgr", nullptr},
-    {"g_TopBar", nullptr},
-    {"g_CornerMgr", nullptr},
+    {"g_WaldoMgr", [] { PresentationUpdate(PRESPART_WALDO); }},
+    {"g_TopBar", [] { PresentationUpdate(PRESPART_TOPBAR); }},
+    {"g_CornerMgr", [] { PresentationUpdate(PRESPART_CORNER); }},
     {"g_ActionMgr", [] { g_ActionMgr.Update(); }},
-    {"g_MenuMgr", [] { Presentation()->UpdateMenus(); }},
+    {"g_MenuMgr", [] { PresentationUpdate(PRESPART_MENU); }},
     {"g_Player", [] { g_Player.Update(); }},
     {"g_GoalMgr", [] { g_GoalMgr.Update(); }},
-    {"g_PhoneMgr", nullptr},
-    {"g_Host", [] { Presentation()->UpdateHost(); }},
-    {"g_TipMgr", nullptr},
+    {"g_PhoneMgr", [] { PresentationUpdate(PRESPART_PHONE); }},
+    {"g_Host", [] { PresentationUpdate(PRESPART_HOST); }},
+    {"g_TipMgr", [] { PresentationUpdate(PRESPART_TIPS); }},
     {"g_AmbientMgr", [] { g_AmbientMgr.Update(); }},
     {"g_EndMgr", [] { g_EndMgr.Update(); }},
 };
@@ -111,13 +95,13 @@ const CPlayState::SStep kFrameOrder[] = {
 // Who is offered a left click, in this order, each while the tutorial allows its input area;
 // the first that takes it ends the offer.
 const CPlayState::SClickStep kClickOrder[] = {
-    {"g_Host", 8, [](WPARAM, int x, int y) { return Presentation()->OnHostClick(x, y); }},
-    {"g_MenuMgr", 3, [](WPARAM nFlags, int x, int y) { return Presentation()->OnMenuMouseDown(nFlags, x, y); }},
-    {"g_CornerMgr", 4, nullptr},
-    {"g_PhoneMgr", 7, nullptr},
+    {"g_Host", 8, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_HOST, n, x, y); }},
+    {"g_MenuMgr", 3, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_MENU, n, x, y); }},
+    {"g_CornerMgr", 4, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_CORNER, n, x, y); }},
+    {"g_PhoneMgr", 7, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_PHONE, n, x, y); }},
     {"g_EventMgr", 4, nullptr},
     {"g_GoalMgr", 9, [](WPARAM, int x, int y) { return g_GoalMgr.OnClick(x, y); }},
-    {"g_SimMgr", 5, [](WPARAM nFlags, int x, int y) { return g_SimMgr.OnClick(nFlags, x, y); }},
+    {"g_SimMgr", 5, [](WPARAM n, int x, int y) { return g_SimMgr.OnClick(n, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
 };
 
@@ -126,16 +110,16 @@ const CPlayState::SStep kEndOrder[] = {
     {"g_MapMgr", [] { g_MapMgr.Term(); }},
     {"g_SimMgr", [] { g_SimMgr.Term(); }},
     {"g_EventMgr", nullptr},
-    {"g_WaldoMgr", nullptr},
-    {"g_TopBar", nullptr},
-    {"g_BottomBar", nullptr},
-    {"g_CornerMgr", nullptr},
+    {"g_WaldoMgr", [] { PresentationEnd(PRESPART_WALDO); }},
+    {"g_TopBar", [] { PresentationEnd(PRESPART_TOPBAR); }},
+    {"g_BottomBar", [] { PresentationEnd(PRESPART_BOTTOMBAR); }},
+    {"g_CornerMgr", [] { PresentationEnd(PRESPART_CORNER); }},
     {"g_ActionMgr", [] { g_ActionMgr.Term(); }},
-    {"g_MenuMgr", [] { Presentation()->CloseMenus(); }},
+    {"g_MenuMgr", [] { PresentationEnd(PRESPART_MENU); }},
     {"g_GoalMgr", [] { g_GoalMgr.ClearGoals(); g_GoalMgr.KillTimer(); }},
-    {"g_PhoneMgr", nullptr},
-    {"g_Host", [] { Presentation()->EndPlay(); }},
-    {"g_TipMgr", nullptr},
+    {"g_PhoneMgr", [] { PresentationEnd(PRESPART_PHONE); }},
+    {"g_Host", [] { PresentationEnd(PRESPART_HOST); }},
+    {"g_TipMgr", [] { PresentationEnd(PRESPART_TIPS); }},
     {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
     {"g_EndMgr", [] { g_EndMgr.KillSprites(); g_EndMgr.Reset(); }},
     {"g_CheatMgr", [] { g_CheatMgr.Reset(); }},
@@ -242,7 +226,7 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
       g_Player.SetFeatureIntroFlags(g_Player.GetLevel(), false);
     }
   }
-  Presentation()->StartPlay();
+  if (IPlayPresentation* p = GetPlayPresentation()) p->StartPlay();
   // The ambient loop keeps to the ambient volume the player chose.
   g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
   g_FeatureMgr.ResetPages();
@@ -550,10 +534,13 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people; the events and the search start here once they are part of the game.
+  // The people come in (none yet in the tutorial); the events start here once they are part of
+  // the game.
   const int nRows = g_MapMgr.GetRowCount();
+  g_SimMgr.Reset();
   g_SimMgr.SetSpawnRange(32 * nRows, 48 * nRows);
-  g_SimMgr.PlaceInitialCustomers(16);
+  g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
+  if (!g_LevelMgr.IsTutorialLevel()) g_SimMgr.PlaceInitialCustomers(16);
   g_AmbientMgr.Play("AMBIENTS_MALLCROWD", "MALLCROWD", 1000);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
   g_ActionMgr.Reset();
@@ -582,10 +569,10 @@ bool CPlayState::SetSub_Reset() {
 }
 
 bool CPlayState::StartLevel(bool bSnapshot) {
-  // Clearing the level's tips joins here with its manager.
   g_GoalMgr.ClearGoals();
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
-  Presentation()->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
+  if (IPlayPresentation* p = GetPlayPresentation())
+    p->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
   g_EndMgr.KillSprites();
   g_EndMgr.Reset();
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
@@ -770,6 +757,7 @@ void CPlayState::FadeInArea() {
   if (!g_Kiv.IsValid()) return;
   // The bars' backgrounds join the map's here with the bars.
   if (g_MapMgr.GetRowCount() > 0) g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, CMapBackground::kSetName, 1, 0);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->AddBackgrounds();
   CPageMgr* pPages = g_Kiv.m_pPageMgr;
   g_Kiv.m_pFixedMgr->StampAndDiscard(pPages->m_pVirtPage1, pPages->m_pVirtPage2);
   if (BeginScreenFade(kFadeMs, kWidescreenFrame)) {
@@ -792,6 +780,7 @@ bool CPlayState::Redraw(int nFlags) {
   LoadBackground(kScreenName, 2);
   LoadBackground(kScreenName, 1);
   if (g_MapMgr.GetRowCount() > 0) g_Kiv.m_pFixedMgr->CreateTileFromSetName(512, 384, CMapBackground::kSetName, 1, 0);
+  if (IPlayPresentation* p = GetPlayPresentation()) p->AddBackgrounds();
   if (nFlags) DrawPagesAndSprites(false);
   return true;
 }
@@ -838,7 +827,8 @@ bool CPlayState::DrawOverlay() {
 bool CPlayState::OnMouseMove(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
   g_MapMgr.SetMousePos(x, y);
-  if (!Presentation()->OnMenuMouseMove(nFlags, x, y)) g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
+  IPlayPresentation* p = GetPlayPresentation();
+  if (!p || !p->OnMouseMove(nFlags, x, y)) g_PlayGuiCtrls.OnMouseMove(nFlags, x, y);
   return true;
 }
 
@@ -866,6 +856,7 @@ bool CPlayState::OnRButtonDown(WPARAM nFlags, int x, int y) {
 
 bool CPlayState::OnLButtonUp(WPARAM nFlags, int x, int y) {
   if (m_nSub == PLAYSUB_OFF) return true;
-  if (!Presentation()->OnMenuMouseUp(nFlags, x, y)) g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
+  IPlayPresentation* p = GetPlayPresentation();
+  if (!p || !p->OnMouseUp(nFlags, x, y)) g_PlayGuiCtrls.OnLButtonUp(nFlags, x, y);
   return true;
 }

@@ -41,8 +41,6 @@ constexpr int kDialogX = 512;
 constexpr int kDialogY = 350;
 constexpr int kCheatMoney = 25000;
 constexpr int kLastCareerLevel = 75;
-constexpr int kFirstMenuCommand = 24001;
-constexpr int kLastMenuCommand = 24999;
 // The host's bubble shows its continue button.
 constexpr int kHostContinueButton = 2;
 
@@ -92,8 +90,9 @@ void RandomDecor(CShop& shop) {
 }  // namespace
 
 bool CPlayState::OnCommand(int nCode, int nId, LPARAM lParam) {
-  IPlayPresentation* p = GetPlayPresentation();
-  if (nId >= kFirstMenuCommand && nId <= kLastMenuCommand && p && p->OnMenuCommand(nCode, nId, lParam)) return true;
+  // The play screen's own (its menus, the phone) go to it first.
+  if (IPlayPresentation* p = GetPlayPresentation())
+    if (p->OnCommand(nCode, nId, lParam)) return true;
   return RunCommand(nId, lParam);
 }
 

@@ -250,7 +250,10 @@ bool CSimMgr::SpawnCustomer(int nRow) {
     bFound = IsEntryFree(nLane, bRight, nTry >= kEntryTries - 8 ? nSpace / 2 : nSpace);
   }
   if (!bFound) return false;
-  CPersonType* pType = DrawCustomerType();
+  // The customer the search wants comes in when nobody of that type walks the mall.
+  const IPlayPresentation* pPresentation = GetPlayPresentation();
+  CPersonType* pWanted = pPresentation ? pPresentation->GetWantedType() : nullptr;
+  CPersonType* pType = pWanted && !HasPersonOfType(pWanted) ? pWanted : DrawCustomerType();
   if (!pType) return false;
   CPersonInst* pPerson = AddPerson(pType, x, nLane, nRow);
   if (!pPerson) return false;
@@ -387,9 +390,10 @@ bool CSimMgr::OnClick(WPARAM, int x, int y) {
   if (!pPerson) return false;
   // The click counts whoever answers it: a big spender shops once it has been clicked.
   ++pPerson->m_nClicks;
-  // What the customer then says is the corner portrait's; until it is part of the game the
-  // click goes on to the plots.
-  return false;
+  // The wanted customer of the search is found; what other customers then say is the corner
+  // portrait's, which joins here with the big spenders' talk.
+  IPlayPresentation* pPresentation = GetPlayPresentation();
+  return pPresentation && pPresentation->OnPersonClicked(pPerson);
 }
 
 void CSimMgr::SetHoveredPerson(CPersonInst* pPerson) {
@@ -412,8 +416,10 @@ int CSimMgr::DrawSpawnInterval() const {
 
 void CSimMgr::UpdateFreeze() {
   m_nFreezeCountdown = CountDown(m_nFreezeCountdown, int(g_nFrameDelta));
-  // The phone, the end of the level and the retry dialog join here as they are built.
-  m_bFrozen = PresentationMenuOpen() || g_FeatureMgr.IsPageShown() || m_nFreezeCountdown > 0;
+  // A menu, a page, a call being taken or a freeze countdown; the end of the level and the retry
+  // dialog join here as they are built.
+  m_bFrozen = PresentationMenuOpen() || g_FeatureMgr.IsPageShown() || m_nFreezeCountdown > 0 ||
+              PresentationCallInProgress();
   g_bSimFrozen = m_bFrozen;
 }
 

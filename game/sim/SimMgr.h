@@ -94,6 +94,7 @@ class CSimMgr {
   void SetLastBigSpenderTime(DWORD nTime) { m_nLastBigSpender = nTime; }
   DWORD GetLastBigSpenderTime() const { return m_nLastBigSpender; }
   int GetSpawnCountdown() const { return m_nSpawnCountdown; }
+  void SetSpawnCountdown(int nMs) { m_nSpawnCountdown = nMs; }
   // The wait before the next spawn, drawn for the customers present now.
   int DrawSpawnInterval() const;
   int TakeNextPersonId() { return m_nNextPersonId++; }

@@ -3,60 +3,203 @@
 #include <cstring>
 
 #include "engine/kiv/LogicMgr.h"
+#include "game/shell/GameHelpers.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/Logics.h"
 #include "game/shell/PlayRequests.h"
+#include "game/sim/ActionMgr.h"
+#include "game/sim/LevelMgr.h"
 #include "game/sim/PlayValues.h"
+#include "game/ui/BottomBar.h"
 #include "game/ui/BubbleMgr.h"
+#include "game/ui/CornerMgr.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuMgr.h"
+#include "game/ui/PhoneMgr.h"
 #include "game/ui/PlayContext.h"
+#include "game/ui/SimDarken.h"
 #include "game/ui/TalkMgr.h"
 #include "game/ui/Talker.h"
+#include "game/ui/TipMgr.h"
+#include "game/ui/TopBar.h"
+#include "game/ui/WaldoMgr.h"
 
-void CPlayScreen::Reset() { g_MenuMgr.Reset(); }
+namespace {
 
-bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) { return g_MenuMgr.OpenForPlot(pPlot, nMenuType); }
+void LoadLevelTalksAndTips(int nTrack, int nLevel) {
+  g_TalkMgr.ReloadLevelTalks(nTrack, nLevel);
+  g_TipMgr.SetLevel(nLevel);
+}
 
-bool CPlayScreen::IsMenuOpen() const { return g_MenuMgr.GetOpenCount() > 0; }
+}  // namespace
 
-void CPlayScreen::FadeDarkening(int) {}
+void CPlayScreen::Reset() {
+  g_MenuMgr.Reset();
+  g_TopBar.Reset();
+  g_BottomBar.Reset();
+  g_CornerMgr.Reset();
+  g_PhoneMgr.Restart();
+  g_WaldoMgr.Start();
+  // A restored game or a new area goes on with its level's own talks and tips.
+  LoadLevelTalksAndTips(g_nGameMode, g_nCurrentLevel);
+}
 
 void CPlayScreen::StartPlay() {
   SetPlayScreenRunning(true);
   g_Host.Init(TALKER_HOST, "Host", true);
 }
 
-void CPlayScreen::EndPlay() {
-  g_MenuMgr.Term();
-  g_Host.Release();
-  SetPlayScreenRunning(false);
-}
-
 void CPlayScreen::StartLevel(int nTrack, int nLevel, bool bTutorial) {
   g_MenuMgr.ClearOpeningCount();
-  g_TalkMgr.ReloadLevelTalks(nTrack, nLevel);
+  LoadLevelTalksAndTips(nTrack, nLevel);
   if (!bTutorial) g_Host.SetKeepVisible(false);
 }
 
-void CPlayScreen::UpdateMenus() { g_MenuMgr.Update(); }
-void CPlayScreen::UpdateHost() { g_Host.Update(); }
-bool CPlayScreen::OnHostClick(int x, int y) { return g_Host.OnClick(x, y); }
-bool CPlayScreen::OnMenuMouseDown(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseDown(nFlags, x, y); }
-bool CPlayScreen::OnMenuMouseMove(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseMove(nFlags, x, y); }
-bool CPlayScreen::OnMenuMouseUp(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseUp(nFlags, x, y); }
-bool CPlayScreen::OnMenuCommand(int nCode, int nId, LPARAM lParam) { return g_MenuMgr.OnCommand(nCode, nId, lParam); }
+bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) { return g_MenuMgr.OpenForPlot(pPlot, nMenuType); }
+
+bool CPlayScreen::IsMenuOpen() const { return g_MenuMgr.GetOpenCount() > 0; }
+
+const CPlot* CPlayScreen::GetMenuPlot() const { return IsMenuOpen() ? g_MenuMgr.GetOwnerPlot() : nullptr; }
+
+void CPlayScreen::FadeDarkening(int) {}
+
+bool CPlayScreen::IsInputAllowed(int nArea) const { return g_TipMgr.IsInputAllowed(nArea); }
+
+void CPlayScreen::UpdatePart(int nPart) {
+  switch (nPart) {
+    case PRESPART_WALDO:
+      g_WaldoMgr.Update();
+      break;
+    case PRESPART_TOPBAR:
+      g_TopBar.UpdateValues();
+      break;
+    case PRESPART_CORNER:
+      g_CornerMgr.Update();
+      break;
+    case PRESPART_MENU:
+      g_MenuMgr.Update();
+      break;
+    case PRESPART_PHONE:
+      g_PhoneMgr.Update();
+      break;
+    case PRESPART_HOST:
+      g_Host.Update();
+      break;
+    case PRESPART_TIPS:
+      g_TipMgr.Update();
+      break;
+    default:
+      break;
+  }
+}
+
+bool CPlayScreen::OnPartClick(int nPart, WPARAM nFlags, int x, int y) {
+  switch (nPart) {
+    case PRESPART_HOST:
+      return g_Host.OnClick(x, y);
+    case PRESPART_MENU:
+      return g_MenuMgr.OnMouseDown(nFlags, x, y);
+    case PRESPART_CORNER:
+      return g_CornerMgr.OnClick(x, y);
+    case PRESPART_PHONE:
+      return g_PhoneMgr.OnClick(x, y);
+    default:
+      return false;
+  }
+}
+
+void CPlayScreen::EndPart(int nPart) {
+  switch (nPart) {
+    case PRESPART_WALDO:
+      g_WaldoMgr.Clear();
+      break;
+    case PRESPART_TOPBAR:
+      g_TopBar.Term();
+      break;
+    case PRESPART_BOTTOMBAR:
+      g_BottomBar.Term();
+      break;
+    case PRESPART_CORNER:
+      g_CornerMgr.Clear();
+      break;
+    case PRESPART_MENU:
+      // The menus' bubble and sprites go while the engine they live in does.
+      g_MenuMgr.Term();
+      break;
+    case PRESPART_PHONE:
+      g_PhoneMgr.Clear();
+      break;
+    case PRESPART_HOST:
+      g_Host.Release();
+      SetPlayScreenRunning(false);
+      break;
+    case PRESPART_TIPS:
+      g_TipMgr.Clear();
+      break;
+    default:
+      break;
+  }
+}
+
+bool CPlayScreen::OnMouseMove(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseMove(nFlags, x, y); }
+
+bool CPlayScreen::OnMouseUp(WPARAM nFlags, int x, int y) { return g_MenuMgr.OnMouseUp(nFlags, x, y); }
+
+bool CPlayScreen::OnCommand(int nCode, int nId, LPARAM lParam) {
+  if (g_PhoneMgr.OnCommand(nId)) return true;
+  // Only the menus' own range reaches the menus.
+  return IsMenuCommand(nId) && g_MenuMgr.OnCommand(nCode, nId, lParam);
+}
 
 bool CPlayScreen::HostSay(const char* pTalkId, int nButtonKind, int nButtonId) {
   return g_Host.Say(pTalkId, 0, false, nButtonKind, nButtonId);
 }
 
 void CPlayScreen::HurryHost() { g_Host.Hurry(); }
+
 void CPlayScreen::CloseMenus() { g_MenuMgr.CloseAll(MENUSOUND_NONE); }
 
-// Until the tutorial exists, every input area takes clicks.
-bool CPlayScreen::IsInputAllowed(int) const { return true; }
+void CPlayScreen::AddBackgrounds() {
+  CTopBar::AddBackground();
+  CBottomBar::AddBackground();
+}
 
+bool CPlayScreen::OnPersonClicked(CPersonInst* pPerson) {
+  return g_WaldoMgr.IsTarget(pPerson) && g_WaldoMgr.OnFound();
+}
+
+CPersonType* CPlayScreen::GetWantedType() const { return g_WaldoMgr.GetWantedType(); }
+
+bool CPlayScreen::IsHostSpeaking() const { return g_Host.IsTalking(); }
+
+bool CPlayScreen::IsHostBusy() const { return g_Host.IsTalking() || g_Host.IsVisible(); }
+
+int CPlayScreen::GetPhoneState() const { return g_PhoneMgr.GetState(); }
+
+void CPlayScreen::DismissCorner() { g_CornerMgr.Dismiss(); }
+
+bool CPlayScreen::IsGoalLessonActive() const { return g_TipMgr.IsGoalLessonActive(); }
+
+void CPlayScreen::CancelShownTips() { g_TipMgr.CancelShownTips(); }
+
+void CPlayScreen::PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) {
+  g_TipMgr.PointRedArrowAt(x, y, nDelay, bDismissAlways);
+}
+
+namespace {
+
+// The phone's calls ring from their timed actions, tried again while the phone is busy.
+void RingAction(const CAction& a, CActionMgr& mgr) {
+  const bool bContract = a.m_nType == ACTION_PHONE_CONTRACT;
+  const int nCall = bContract ? PHONECALL_CONTRACT_INTRO : PHONECALL_LEVEL_PASSED;
+  if (g_PhoneMgr.Ring(nCall, a.m_nArg1)) {
+    mgr.RemoveType(a.m_nType);
+    return;
+  }
+  mgr.Add(a.m_nType, a.m_nArg1, a.m_nArg2, bContract ? 3000 : 500);
+}
+
+}  // namespace
 void CPlayScreen::RegisterLogics() {
   static const SLogicRow kRows[] = {
       {CBubbleMgrBase::kLogicName, CBubbleMgrBase::DisplayLogic},
@@ -65,9 +208,27 @@ void CPlayScreen::RegisterLogics() {
       {CMenuBase::kPaneLogic, CMenuBase::PaneLogic},
       {CMenuBase::kControlSpriteLogic, CMenuBase::ControlSpriteLogic},
       {CMenuBase::kHoverLogic, CMenuBase::SwatchHoverLogic},
+      {"CornerPersonLogic", CCornerMgr::CornerPersonLogic},
+      {"CornerPersonBlinkLogic", CCornerMgr::CornerPersonBlinkLogic},
+      {"CornerCircleLogic", CCornerMgr::CornerCircleLogic},
+      {"WaldoButtonLogic", CWaldoMgr::WaldoButtonLogic},
+      {"WaldoButtonCircleLogic", CWaldoMgr::WaldoButtonCircleLogic},
+      {"TopBarLogoLogic", CTopBar::TopBarLogoLogic},
+      {"TopBarMoneyLogic", CTopBar::TopBarMoneyLogic},
+      {"TopBarLevelLogic", CTopBar::TopBarLevelLogic},
+      {"SimDarkenLogic", SimDarkenLogic},
+      {"PhoneDeviceLogic", CPhoneMgr::PhoneDeviceLogic},
+      {"PhoneCharacterLogic", CPhoneMgr::PhoneCharacterLogic},
+      {"PhoneNameLogic", CPhoneMgr::PhoneNameLogic},
+      {"PhoneCommLogic", CPhoneMgr::PhoneCommLogic},
+      {"PhoneBarsLogic", CPhoneMgr::PhoneBarsLogic},
   };
   const int n = int(sizeof kRows / sizeof kRows[0]);
   SetLogicCallbacks(kRows, n);
+  g_ActionMgr.SetHandler(ACTION_PHONE_CONTRACT, RingAction);
+  g_ActionMgr.SetHandler(ACTION_PHONE_OTHER, RingAction);
+  g_ActionMgr.SetHandler(ACTION_DISMISS_CORNER, [](const CAction&, CActionMgr&) { g_CornerMgr.Dismiss(); });
+  CTipMgr::InstallActions();
   if (!g_Kiv.m_pLogicMgr) return;
   for (const SLogicRow& r : kRows)
     if (!g_Kiv.m_pLogicMgr->GetLogic(r.pName)) g_Kiv.m_pLogicMgr->Create(r.pfnLogic, r.pName, 0);

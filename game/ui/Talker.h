@@ -63,6 +63,8 @@ class CTalker {
   void KillSprites();
 
   bool IsTalking() const { return m_bTalking; }
+  // How long he has been quiet (0 while a line runs).
+  int GetIdleTime() const { return m_nIdleTimer; }
   bool IsVisible() const { return m_bVisible; }
   bool IsKeptVisible() const { return m_bKeepVisible; }
   void SetKeepVisible(bool b) { m_bKeepVisible = b; }

@@ -143,16 +143,17 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
   const std::string log = Log();
-  for (const char* name : {"g_TipMgr", "g_BottomBar"}) {
+  for (const char* name : {"g_EventMgr"}) {
     const std::string line = std::string("CPlayState - ") + name + " is not part of the game yet; play runs without it";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
   }
-  for (const char* name : {"g_MapMgr", "g_SimMgr", "g_ActionMgr", "g_MenuMgr", "g_Player", "g_Host", "g_AmbientMgr",
-                           "g_GoalMgr", "g_EndMgr", "g_CheatMgr"})
+  for (const char* name : {"g_MapMgr", "g_ActionMgr", "g_Player", "g_AmbientMgr", "g_SimMgr", "g_Host", "g_BottomBar",
+                           "g_CornerMgr", "g_PhoneMgr", "g_TipMgr", "g_WaldoMgr", "g_TopBar", "g_MenuMgr", "g_GoalMgr",
+                           "g_EndMgr", "g_CheatMgr"})
     EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
-  EXPECT_EQ(CPlayState::CountAbsentManagers(), 7);
+  EXPECT_EQ(CPlayState::CountAbsentManagers(), 1);
 }
 
 TEST_F(PlayState, APlotClickOpensTheShopMenusWhoseCommandsBuyAndTheHostSpeaksOnTheDeveloperKey) {
@@ -264,7 +265,7 @@ TEST_F(PlayState, ClicksAreBlockedFirstThenOfferedInOrderAndLastToTheControls) {
   Frames(3);
   Then([&] {
     EXPECT_EQ(g_nTotalPlayTime, nTime);
-    // The play screen comes back, so leaving play ends its host and menus.
+    // The play screen comes back, so leaving play ends its own managers, the host and menus among them.
     SetPlayPresentation(pScreen);
   });
   CloseGame();

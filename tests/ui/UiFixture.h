@@ -68,6 +68,8 @@ inline const char* const kImageFolders[][2] = {
     {"GAME_IMAGES_BUTTONS", "GAME_BUTTONS"}, {"GAME_IMAGES_SHOPS", "GAME_SHOPS"},
     {"GAME_IMAGES_PLOTS", "GAME_PLOTS"},     {"GAME_IMAGES_DUMMY", "GAME_DUMMY"},
     {"GAME_IMAGES_BARS", "GAME_BARS"},       {"GAME_IMAGES_CORNER", "GAME_CORNER"},
+    {"GAME_IMAGES_PHONE", "GAME_PHONE"},     {"GAME_IMAGES_PEOPLE", "GAME_PEOPLE"},
+    {"GAME_IMAGES_WALDO", "GAME_WALDO"},     {"GAME_IMAGES_POPUPS", "GAME_POPUPS"},
 };
 
 class UiTest : public ::testing::Test {

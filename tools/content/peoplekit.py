@@ -258,7 +258,7 @@ def hair_back(fr, look, view):
     return ""
 
 
-def head(fr, look, view):
+def head(fr, look, view, eyes_closed=False):
     cx, cy, r = fr.cx, fr.head_cy, fr.head_r
     out = []
     # Neck.
@@ -272,8 +272,13 @@ def head(fr, look, view):
     if view != "back":
         ex = [hx + shift - 2.4, hx + shift + 2.4] if view != "side" else [hx + shift]
         for x in ex:
-            out.append('<ellipse cx="%.1f" cy="%.1f" rx="0.9" ry="1.25" fill="%s"/>'
-                       % (x, cy + 0.2, INK))
+            if eyes_closed:
+                # Closed lids: a short curve where each eye is.
+                out.append('<path d="M%.1f,%.1f q0.9,0.8 1.8,0" fill="none" stroke="%s" '
+                           'stroke-width="0.6" stroke-linecap="round"/>' % (x - 0.9, cy, INK))
+            else:
+                out.append('<ellipse cx="%.1f" cy="%.1f" rx="0.9" ry="1.25" fill="%s"/>'
+                           % (x, cy + 0.2, INK))
         mx = hx + shift
         out.append('<path d="M%.1f,%.1f q%.1f,1.6 %.1f,0" fill="none" stroke="%s" '
                    'stroke-width="1.1" stroke-linecap="round"/>'
@@ -392,7 +397,7 @@ def headwear(fr, look, view, hx):
 # ---- a whole figure -------------------------------------------------------------------------
 
 
-def figure(look, facing):
+def figure(look, facing, eyes_closed=False):
     """The SVG body of one facing of a look, in the PERSON_W x PERSON_H picture."""
     if facing in (7, 8):
         return ('<g transform="translate(%d,0) scale(-1,1)">%s</g>'
@@ -401,7 +406,7 @@ def figure(look, facing):
     fr = Frame(look.kid)
     parts = [hair_back(fr, look, view), arms(fr, look, view, "back"), legs(fr, look, view),
              skirt(fr, look, view), torso(fr, look, view), arms(fr, look, view, "front"),
-             head(fr, look, view)]
+             head(fr, look, view, eyes_closed)]
     if "bag" in look.extras and view in ("front", "three"):
         parts.append('<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" '
                      'stroke-width="1.4"/>' % (fr.cx - fr.torso_w / 2 + 2, fr.top + 1,
@@ -428,3 +433,26 @@ def hover_ring():
             'stroke-width="2.5"/>' % (PERSON_W / 2, FEET_Y, PALETTE["sun"], PERSON_W / 2, FEET_Y,
                                       PALETTE["sun"])
             + star(PERSON_W / 2, 4.5, 4.5, 2, "sun", stroke_width=1.3))
+
+
+def portrait(look, size, eyes_closed=False, photo=False, clip_id="p"):
+    """Head and shoulders of a look, front on, in a round window of size x size: the corner
+    portraits, the search button and the caller on the phone. A photo is tinted warm with a white
+    edge, as a snapshot pinned to the corner."""
+    fr = Frame(look.kid)
+    k = 0.34 * size / fr.head_r
+    cx, cy = size / 2.0, size * 0.40
+    body = ('<g transform="translate(%.2f,%.2f) scale(%.3f) translate(%.2f,%.2f)">%s</g>'
+            % (cx, cy, k, -fr.cx, -fr.head_cy, figure(look, 1, eyes_closed)))
+    r = size / 2.0 - 1
+    out = ['<defs><clipPath id="%s"><circle cx="%.1f" cy="%.1f" r="%.1f"/></clipPath></defs>'
+           % (clip_id, size / 2.0, size / 2.0, r),
+           '<g clip-path="url(#%s)">%s' % (clip_id, body)]
+    if photo:
+        out.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#C98E63" opacity="0.28"/>'
+                   % (size / 2.0, size / 2.0, r))
+    out.append('</g>')
+    if photo:
+        out.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="none" stroke="#FFF" '
+                   'stroke-width="4"/>' % (size / 2.0, size / 2.0, r - 2))
+    return "".join(out)

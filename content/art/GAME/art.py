@@ -3,7 +3,7 @@ check boxes, slider knobs, the black fade layers, pop-up arrows and the number g
 (GAME/mall.py) the mall's plots, decor, badges, icons and people's marks, (GAME/menus.py) the shop
 menus, and (GAME/talkers.py) the host and the speech bubbles. Also the shop kinds
 that the title and the help draw shops of."""
-from GAME import goals, mall, menus, talkers
+from GAME import corners, goals, mall, menus, talkers
 from artkit import (PALETTE, badge, button_set, colour, frame_path, glyph_set, item, light,
                     pane_set, plaque, rounded, state_fill, state_frames, text)
 
@@ -112,11 +112,11 @@ def dialogs():
 
 def black_layers():
     # "GAME_FADE" frame 0 is drawn scaled 65 x 49 from 16 x 16; "GAME_MENUS_FADES" frame 2 at
-    # scale 44 from 24 x 18.
+    # scale 32 (the mall's darkening) or 44 from 34 x 24, so either covers the screen.
     return [item(frame_path("GAME/IMAGES/FADE", 0), 16, 16,
                  '<rect width="16" height="16" fill="#000"/>'),
-            item(frame_path("GAME/IMAGES/MENUS/FADES", 2), 24, 18,
-                 '<rect width="24" height="18" fill="#000"/>')]
+            item(frame_path("GAME/IMAGES/MENUS/FADES", 2), 34, 24,
+                 '<rect width="34" height="24" fill="#000"/>')]
 
 
 # ---- pop-up arrows ----------------------------------------------------------------------------
@@ -198,4 +198,4 @@ SHOP_KINDS = [
 
 def generate():
     return (dialogs() + black_layers() + arrows() + glyph_sets() + mall.generate() + menus.generate()
-            + talkers.generate() + goals.generate())
+            + talkers.generate() + corners.generate() + goals.generate())

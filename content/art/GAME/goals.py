@@ -1,8 +1,8 @@
-"""Art of the level's goals and its end (GAME/IMAGES/GOALS, END, RETRY and the contract persons
-of PHONE): the goal panels and their icons for every goal kind, the check mark, the goal timer's
-dial with its three coloured parts, the falling stars, the "finished" and earnings banners, the
-bonus dialog of each tier with its continue button, the contract persons with their name plates,
-the talking signal and bars, and the retry dialog with its two buttons.
+"""Art of the level's goals and its end (GAME/IMAGES/GOALS, END and RETRY): the goal panels and
+their icons for every goal kind, the check mark, the goal timer's dial with its three coloured
+parts, the falling stars, the "finished" and earnings banners, the bonus dialog of each tier with
+its continue button, and the retry dialog with its two buttons. The contract persons in the bonus
+dialog are the phone's callers (GAME/corners.py).
 
 The layouts follow the code: a panel is 202 x 64 with its icon centred at (26, 30), the check mark
 at (48, 19) and the text in (48, 32)-(199, 54); the dial's frame 1 is full and frame 121 empty,
@@ -219,14 +219,6 @@ def banners():
 
 
 BONUS_W, BONUS_H = 760, 350
-PERSON_W, PERSON_H = 200, 236
-# The contract persons: skin, hair, suit, tie and their names (frame 6: the landlord of level 14).
-PERSONS = {1: ("#F6C9A0", "#6B4A2B", "skydeep", "coral", "Ms. Penn"),
-           2: ("#C98E63", "#1F1B2E", "leaf", "sun", "Mr. Oakes"),
-           3: ("#FAD7BD", "#E3B25A", "purple", "mint", "Mrs. Bell"),
-           4: ("#A86E48", "#3A2E2A", "orange", "skydeep", "Mr. Grant"),
-           6: ("#E2AA7E", "#A4A4B0", "ink", "coral", "The Landlord")}
-
 
 def bonus_dialog(tier):
     accent = TIER_COLOURS[tier]
@@ -243,54 +235,6 @@ def bonus_dialog(tier):
              rounded(520, 36, 214, 254, 22, light(colour(accent), 0.6), stroke_width=3),
              text(300, 244, "Contract bonus", 20, fill="slate")]
     return "\n".join(parts)
-
-
-def person(n):
-    skin, hair, suit, tie, _ = PERSONS[n]
-    cx = PERSON_W / 2
-    return "\n".join([
-        '<path d="M%g,%d q%g,-80 %g,0 z" fill="%s" stroke="%s" stroke-width="3"/>'
-        % (cx - 80, PERSON_H - 6, 80, 160, PALETTE.get(suit, suit), INK),
-        '<path d="M%g,%d l10,-68 l10,68 z" fill="white" stroke="%s" stroke-width="2"/>'
-        % (cx - 10, PERSON_H - 6, INK),
-        '<path d="M%g,%d l5,-56 l5,56 z" fill="%s" stroke="%s" stroke-width="1.5"/>'
-        % (cx - 5, PERSON_H - 10, PALETTE[tie], INK),
-        '<ellipse cx="%g" cy="98" rx="48" ry="56" fill="%s" stroke="%s" stroke-width="3"/>'
-        % (cx, skin, INK),
-        '<path d="M%g,92 q0,-68 48,-66 q48,-2 48,66 q-10,-36 -48,-38 q-38,2 -48,38 z" '
-        'fill="%s" stroke="%s" stroke-width="3"/>' % (cx - 48, hair, INK),
-        '<circle cx="%g" cy="100" r="6" fill="%s"/><circle cx="%g" cy="100" r="6" fill="%s"/>'
-        % (cx - 17, INK, cx + 17, INK),
-        '<path d="M%g,124 q18,16 36,0" fill="none" stroke="%s" stroke-width="4" '
-        'stroke-linecap="round"/>' % (cx - 18, INK),
-    ])
-
-
-def name_plate(n):
-    name = PERSONS[n][4]
-    return (rounded(20, PERSON_H - 40, PERSON_W - 40, 32, 12, PALETTE["sun"], stroke_width=2.5)
-            + text(PERSON_W / 2, PERSON_H - 24, name, 17, fill="ink"))
-
-
-def contract_persons():
-    out = []
-    for n in PERSONS:
-        out.append(item(frame_path(G + "PHONE/CHARACTERS", n), PERSON_W, PERSON_H, person(n)))
-        if n <= 4:
-            out.append(item(frame_path(G + "PHONE/CHARACTERS/NAME", n), PERSON_W, PERSON_H,
-                            name_plate(n)))
-    # The talking signal (its waves cycle) and the signal bars.
-    for f in range(1, 5):
-        waves = "".join('<path d="M%d,%d q8,10 0,20" fill="none" stroke="%s" stroke-width="3.5" '
-                        'stroke-linecap="round" opacity="%.2f"/>'
-                        % (10 + i * 9, 6 - i * 2, PALETTE["skydeep"], 1.0 if i < f else 0.25)
-                        for i in range(4))
-        out.append(item(frame_path(G + "PHONE/COMMUNICATING", f), 48, 32, waves))
-    for f in range(1, 4):
-        bars = "".join(rounded(4 + i * 11, 30 - (i + 1) * 8, 8, (i + 1) * 8, 2,
-                               "mint" if i < f else "grey", stroke_width=1.5) for i in range(3))
-        out.append(item(frame_path(G + "PHONE/BARS", f), 40, 34, bars))
-    return out
 
 
 def bonus():
@@ -319,5 +263,4 @@ def retry():
 
 
 def generate():
-    return (panels() + icons() + timer() + stars() + banners() + bonus() + contract_persons()
-            + retry())
+    return (panels() + icons() + timer() + stars() + banners() + bonus() + retry())

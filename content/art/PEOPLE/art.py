@@ -118,11 +118,23 @@ def read_types(path=TYPES):
     return rows
 
 
+# The portraits in each type's set: 10 the corner portrait, 11 its photo, 12 the search
+# button's portrait, 14 the corner portrait with closed eyes (laid over frame 10 to blink).
+PORTRAIT = 104
+BUTTON_PORTRAIT = 56
+PORTRAITS = ((10, PORTRAIT, False, False), (11, PORTRAIT, False, True),
+             (12, BUTTON_PORTRAIT, False, False), (14, PORTRAIT, True, False))
+
+
 def person_items(group, name):
     lk = look_of(group, name)
     folder = "PEOPLE/%s/%s" % (group, name)
-    return [ArtItem(frame_path(folder, f), svg(pk.PERSON_W, pk.PERSON_H, pk.figure(lk, f)),
-                    pk.PERSON_W, pk.PERSON_H, None) for f in pk.FACINGS]
+    out = [ArtItem(frame_path(folder, f), svg(pk.PERSON_W, pk.PERSON_H, pk.figure(lk, f)),
+                   pk.PERSON_W, pk.PERSON_H, None) for f in pk.FACINGS]
+    for frame, size, closed, photo in PORTRAITS:
+        out.append(ArtItem(frame_path(folder, frame),
+                           svg(size, size, pk.portrait(lk, size, closed, photo)), size, size, None))
+    return out
 
 
 def generate():
