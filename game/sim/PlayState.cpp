@@ -31,6 +31,7 @@
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
 #include "game/sim/EndMgr.h"
+#include "game/sim/EventMgr.h"
 #include "game/sim/GoalMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/LevelMgr.h"
@@ -92,7 +93,7 @@ const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
     {"g_SimMgr", [] { g_SimMgr.Update(); }},
-    {"g_EventMgr", nullptr},
+    {"g_EventMgr", [] { g_EventMgr.Update(); }},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
     {"g_CornerMgr", nullptr},
@@ -114,7 +115,7 @@ const CPlayState::SClickStep kClickOrder[] = {
     {"g_MenuMgr", 3, [](WPARAM nFlags, int x, int y) { return Presentation()->OnMenuMouseDown(nFlags, x, y); }},
     {"g_CornerMgr", 4, nullptr},
     {"g_PhoneMgr", 7, nullptr},
-    {"g_EventMgr", 4, nullptr},
+    {"g_EventMgr", 4, [](WPARAM, int x, int y) { return g_EventMgr.OnClick(x, y); }},
     {"g_GoalMgr", 9, [](WPARAM, int x, int y) { return g_GoalMgr.OnClick(x, y); }},
     {"g_SimMgr", 5, [](WPARAM nFlags, int x, int y) { return g_SimMgr.OnClick(nFlags, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
@@ -124,7 +125,7 @@ const CPlayState::SClickStep kClickOrder[] = {
 const CPlayState::SStep kEndOrder[] = {
     {"g_MapMgr", [] { g_MapMgr.Term(); }},
     {"g_SimMgr", [] { g_SimMgr.Term(); }},
-    {"g_EventMgr", nullptr},
+    {"g_EventMgr", [] { g_EventMgr.ClearAll(); SetShopEvents(nullptr); }},
     {"g_WaldoMgr", nullptr},
     {"g_TopBar", nullptr},
     {"g_BottomBar", nullptr},
@@ -240,6 +241,7 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
     }
   }
   Presentation()->StartPlay();
+  SetShopEvents(&g_EventMgr);
   // The ambient loop keeps to the ambient volume the player chose.
   g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
   g_FeatureMgr.ResetPages();
@@ -461,7 +463,8 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people; the events and the search start here once they are part of the game.
+  // The people and their events; the search starts here once it is part of the game.
+  g_EventMgr.ClearAll();
   const int nRows = g_MapMgr.GetRowCount();
   g_SimMgr.SetSpawnRange(32 * nRows, 48 * nRows);
   g_SimMgr.PlaceInitialCustomers(16);
@@ -501,6 +504,7 @@ bool CPlayState::StartLevel(bool bSnapshot) {
   g_EndMgr.Reset();
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
   g_nLevelTime = 0;
+  g_EventMgr.SetCoolDown(CEventMgr::kLevelStartCoolDown);
   // The big spenders' wait starts with the level; the tutorial lets customers shop when it is ready.
   g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
   g_bTutorialCustomersAllowed = false;
@@ -559,6 +563,7 @@ bool CPlayState::Retry() {
     return false;
   }
   StartLevel(false);
+  g_EventMgr.ClearAll();
   g_SimMgr.Reset();
   g_SimMgr.PlaceInitialCustomers(24);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();

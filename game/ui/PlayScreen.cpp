@@ -3,8 +3,11 @@
 #include "engine/kiv/LogicMgr.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/Logics.h"
+#include "game/sim/EventMgr.h"
+#include "game/sim/MapMgr.h"
 #include "game/ui/BubbleMgr.h"
 #include "game/ui/MenuBase.h"
+#include "game/ui/MenuEvent.h"
 #include "game/ui/MenuMgr.h"
 #include "game/ui/PlayContext.h"
 #include "game/ui/TalkMgr.h"
@@ -12,7 +15,14 @@
 
 void CPlayScreen::Reset() { g_MenuMgr.Reset(); }
 
-bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) { return g_MenuMgr.OpenForPlot(pPlot, nMenuType); }
+bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) {
+  // An employee's request menu asks about the leave its event recorded.
+  if (nMenuType == MENUTYPE_EMPLOYEE_REQUEST) CMenuEmployeeRequest::SetRequestType(g_EventMgr.GetRequestedLeaveType());
+  if (!g_MenuMgr.OpenForPlot(pPlot, nMenuType)) return false;
+  // The customers waiting at the shop's register are served while its menu is open.
+  if (nMenuType == MENU_PLOT_SHOP) g_EventMgr.CompleteCustomerEventsAtPlot(pPlot);
+  return true;
+}
 
 bool CPlayScreen::IsMenuOpen() const { return g_MenuMgr.GetOpenCount() > 0; }
 
