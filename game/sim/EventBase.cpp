@@ -106,7 +106,7 @@ bool CEventBase::CreatePriceSprite() {
   const int x = pBubble ? pBubble->m_nPosX : -999, y = pBubble ? pBubble->m_nPosY + 37 : -999;
   const int nDepth = pBubble ? pBubble->m_nDepth + 3 : 0;
   const char* pSet = g_Player.GetMoney() < nPrice ? "GAME_EVENTS_NUMBERS_RED" : "GAME_EVENTS_NUMBERS_GREEN";
-  constexpr DWORD kFlags = NUMFLAG_CENTRE | NUMFLAG_THOUSANDS | NUMFLAG_MONEY;  // 424
+  constexpr DWORD kFlags = NUMFLAG_CENTRE | NUMFLAG_THOUSANDS | NUMFLAG_P_BEFORE | NUMFLAG_MONEY;
   CSpriteNum* p = CreateSpriteNum(&g_Kiv, SPRITE_EVENT_PRICE, nPrice, pSet, x, y, nDepth, 6, 0, kFlags);
   m_nPriceSprite = p ? p->m_nSerial : 0;
   return p != nullptr;
@@ -208,9 +208,11 @@ bool CEventBase::CreateIcon() {
   p->m_nFlags |= DYNFLAG_NO_COLLIDE;
   p->m_pLogic->m_nData2[0] = m_nSerial;
   m_nBubble = p->m_nSerial;
-  // Placed at once, so a click in the frame it appears finds it.
-  MainLogic(p);
   return true;
+}
+
+void CEventBase::PlaceBubble() {
+  if (CSprite* p = GetBubble()) MainLogic(p);
 }
 
 void CEventBase::KillIcon() {

@@ -85,6 +85,9 @@ class CEventBase {
   bool IsPurchase() const { return GetType() >= EVENT_PURCHASE && GetType() <= EVENT_ANGRY; }
   bool IsLeaveRequest() const { return GetType() >= EVENT_VACATION && GetType() <= EVENT_CONFERENCE; }
   CSprite* GetBubble() const;
+  // The bubble and its icons placed at once (the event in its slot), so a click in the frame it
+  // appears finds it.
+  void PlaceBubble();
   // The price number under a shop event's bubble, in green while the money covers the price.
   bool CreatePriceSprite();
 

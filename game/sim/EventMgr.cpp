@@ -124,6 +124,7 @@ bool CEventMgr::Place(std::unique_ptr<CEventBase> pEvent) {
     if (!slot) {
       slot = std::move(pEvent);
       ++m_nCount;
+      slot->PlaceBubble();
       return true;
     }
   return false;
@@ -171,11 +172,14 @@ bool CEventMgr::OnClick(int x, int y) {
 
 bool CEventMgr::OnPlotClick(CPlot* pPlot) {
   if (!pPlot || !pPlot->HasShop()) return false;
+  // An event already resolved waits for the frame's update to go and takes no click.
   const CShop* pShop = &pPlot->m_Shop;
-  if (CEventBase* e = FindByShop(pShop)) return Complete(e);
-  if (CEventBase* e = FindByShopEmployee(pShop)) return Complete(e);
-  CEventBase* e = FindCustomerEventAtPlot(pPlot);
-  if (e && !e->m_bAutomatic) return Complete(e);
+  CEventBase* e = FindByShop(pShop);
+  if (e && !e->m_bDone) return Complete(e);
+  e = FindByShopEmployee(pShop);
+  if (e && !e->m_bDone) return Complete(e);
+  e = FindCustomerEventAtPlot(pPlot);
+  if (e && !e->m_bDone && !e->m_bAutomatic) return Complete(e);
   return false;
 }
 
@@ -431,6 +435,7 @@ bool CEventMgr::Load(CSaveReader& in) {
     if (e.GetPrice() > 0 && e.IsShopEvent()) e.CreatePriceSprite();
     m_apEvents[i] = std::move(apRead[i]);
     ++m_nCount;
+    m_apEvents[i]->PlaceBubble();
   }
   m_nCursor = nCursor >= 0 && nCursor < kSlots ? nCursor : 0;
   m_nPayrollTimer = std::max(nPayroll, 0);

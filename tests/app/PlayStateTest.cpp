@@ -150,9 +150,9 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
   }
   for (const char* name : {"g_MapMgr", "g_SimMgr", "g_ActionMgr", "g_MenuMgr", "g_Player", "g_Host", "g_AmbientMgr",
-                           "g_GoalMgr", "g_EndMgr"})
+                           "g_GoalMgr", "g_EndMgr", "g_EventMgr"})
     EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
-  EXPECT_EQ(CPlayState::CountAbsentManagers(), 8);
+  EXPECT_EQ(CPlayState::CountAbsentManagers(), 7);
 }
 
 TEST_F(PlayState, APlotClickOpensTheShopMenusWhoseCommandsBuyAndTheHostSpeaksOnTheDeveloperKey) {
