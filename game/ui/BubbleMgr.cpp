@@ -482,6 +482,11 @@ bool CWaldoBubbleMgr::CreateFrames() {
   return CreateDisplaySprite();
 }
 
+bool CGoalBubbleMgr::HitTest(int x, int y) const {
+  const CBubbleItem* p = GetCurrentFrame();
+  return p && p->HitTest(x, y);
+}
+
 bool CGoalBubbleMgr::CreateFrames(int nTip) {
   Release();
   char sSet[64];

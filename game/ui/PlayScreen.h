@@ -25,6 +25,14 @@ class CPlayScreen : public IPlayPresentation {
   bool HostSay(const char* pTalkId, int nButtonKind, int nButtonId) override;
   void HurryHost() override;
   void CloseMenus() override;
+  // The goals' questions: the host's state, the level-passed line, the tip bubbles and the red
+  // arrow. The phone answers with its state once it is built.
+  bool IsHostSpeaking() const override;
+  bool IsHostBusy() const override;
+  bool GetLevelPassedLine(char* pBuffer, size_t nSize) override;
+  std::unique_ptr<IGoalTipBubble> CreateGoalTipBubble(int nTip) override;
+  void CancelShownTips() override;
+  void PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) override;
 
   // The presentation's sprite logics given to the logic registry (and to an engine already
   // running); the application calls it before the game starts.
