@@ -158,6 +158,8 @@ class CWaldoBubbleMgr : public CBubbleMgrBase {
 // A goal's tip (tip number n): the bubble the goal manager's tips show through.
 class CGoalBubbleMgr : public CBubbleMgrBase, public IGoalTipBubble {
  public:
+  // A tip's bubble goes with its tip, while the engine runs: its display sprite goes along.
+  ~CGoalBubbleMgr() override;
   bool CreateFrames() override { return CreateFrames(0); }
   bool CreateFrames(int nTip);
   using CBubbleMgrBase::ShowAt;
