@@ -72,6 +72,23 @@ const char* IconSetName(const CEventBase& e) {
   return kNames[t];
 }
 
+// An icon's or ring's logic, its event and the event's bubble; null (and the sprite removed) once
+// the bubble is gone.
+CSprite* BubbleOfChild(CDynamic* pDynamic, CLogic** ppLogic, CEventBase** ppEvent) {
+  CSprite* p = SpriteOf(pDynamic);
+  CLogic* pLogic = p ? p->m_pLogic.get() : nullptr;
+  if (!pLogic) return nullptr;
+  CEventBase* e = EventOf(pLogic);
+  CSprite* pBubble = e ? e->GetBubble() : nullptr;
+  if (!pBubble) {
+    Remove(p);
+    return nullptr;
+  }
+  *ppLogic = pLogic;
+  *ppEvent = e;
+  return pBubble;
+}
+
 class CJumpArc : public CLogicExtension {
  public:
   CQelFuncSimpProjectileYFlip m_Path;
@@ -146,15 +163,11 @@ int CEventBase::MainLogic(CDynamic* pDynamic) {
 }
 
 int CEventBase::IconLogic(CDynamic* pDynamic) {
+  CLogic* pLogic = nullptr;
+  CEventBase* e = nullptr;
+  const CSprite* pBubble = BubbleOfChild(pDynamic, &pLogic, &e);
+  if (!pBubble) return 1;
   CSprite* p = SpriteOf(pDynamic);
-  CLogic* pLogic = p ? p->m_pLogic.get() : nullptr;
-  if (!pLogic) return 1;
-  CEventBase* e = EventOf(pLogic);
-  CSprite* pBubble = e ? e->GetBubble() : nullptr;
-  if (!pBubble) {
-    Remove(p);
-    return 1;
-  }
   if (pLogic->m_nState == 0) {
     pLogic->m_nState = 1;
     if (const char* pName = IconSetName(*e)) {
@@ -172,15 +185,11 @@ int CEventBase::IconLogic(CDynamic* pDynamic) {
 }
 
 int CEventBase::TimerLogic(CDynamic* pDynamic) {
+  CLogic* pLogic = nullptr;
+  CEventBase* e = nullptr;
+  const CSprite* pBubble = BubbleOfChild(pDynamic, &pLogic, &e);
+  if (!pBubble) return 1;
   CSprite* p = SpriteOf(pDynamic);
-  CLogic* pLogic = p ? p->m_pLogic.get() : nullptr;
-  if (!pLogic) return 1;
-  CEventBase* e = EventOf(pLogic);
-  CSprite* pBubble = e ? e->GetBubble() : nullptr;
-  if (!pBubble) {
-    Remove(p);
-    return 1;
-  }
   if (pLogic->m_nState == 0) {
     pLogic->m_nState = 1;
     p->SetImageSetFirstFrame(e->IsShopEvent() ? "GAME_EVENTS_SHOPTIMER" : "GAME_EVENTS_TIMER");
