@@ -91,7 +91,6 @@ std::unique_ptr<IGoalTipBubble> CPlayScreen::CreateGoalTipBubble(int nTip) {
 void CPlayScreen::CancelShownTips() { KillSpritesById(SPRITE_TIP_ARROW, false); }
 
 void CPlayScreen::PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) {
-  KillSpritesById(SPRITE_TIP_ARROW, false);
   CSprite* p = CreateLogicSprite(&g_Kiv, SPRITE_TIP_ARROW, x, y, 1000505, "TipArrowLogic", 0);
   if (!p || !p->m_pLogic) return;
   p->m_nDrawFlags |= VISFLAG_HIDDEN;
