@@ -1,5 +1,6 @@
 #include "game/sim/MallSimulation.h"
 
+#include "game/sim/EventMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PersonMgr.h"
@@ -12,6 +13,7 @@ bool CMallSimulation::InitShops() { return g_ShopMgr.Init(); }
 bool CMallSimulation::InitPeople() {
   // The shops' and the people's logics join the registry before the engine takes it.
   CSimMgr::RegisterLogics();
+  CEventMgr::RegisterLogics();
   return g_PersonMgr.Init();
 }
 void CMallSimulation::TermFeatures() { g_FeatureMgr.Term(); }

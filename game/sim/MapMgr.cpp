@@ -17,6 +17,7 @@
 #include "game/sim/PersonInst.h"
 #include "game/sim/PersonType.h"
 #include "game/sim/SaveCursor.h"
+#include "game/sim/ShopEvents.h"
 #include "game/sim/ShopType.h"
 #include "game/sim/SimMgr.h"
 #include "game/sim/PlayPresentation.h"
@@ -363,6 +364,8 @@ bool CMapMgr::OnClick(WPARAM, int x, int y) {
     PlayGameLockedShopClick();
     return true;
   }
+  // The plot's own events are answered before its menu opens.
+  if (IShopEvents* pEvents = GetShopEvents(); pEvents && pEvents->OnPlotClick(pPlot)) return true;
   if (IPlayPresentation* p = GetPlayPresentation())
     p->OpenMenuForPlot(pPlot, pPlot->HasShop() ? MENU_PLOT_SHOP : MENU_PLOT_EMPTY);
   return true;

@@ -32,6 +32,7 @@
 #include "game/sim/ActionMgr.h"
 #include "game/sim/CheatMgr.h"
 #include "game/sim/EndMgr.h"
+#include "game/sim/EventMgr.h"
 #include "game/sim/GoalMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/LevelMgr.h"
@@ -77,7 +78,7 @@ const CPlayState::SStep kFrameOrder[] = {
     {"g_PlayGuiCtrls", [] { g_PlayGuiCtrls.Update(); }},
     {"g_MapMgr", [] { g_MapMgr.Update(); }},
     {"g_SimMgr", [] { g_SimMgr.Update(); }},
-    {"g_EventMgr", nullptr},
+    {"g_EventMgr", [] { g_EventMgr.Update(); }},
     {"g_WaldoMgr", [] { PresentationUpdate(PRESPART_WALDO); }},
     {"g_TopBar", [] { PresentationUpdate(PRESPART_TOPBAR); }},
     {"g_CornerMgr", [] { PresentationUpdate(PRESPART_CORNER); }},
@@ -99,7 +100,7 @@ const CPlayState::SClickStep kClickOrder[] = {
     {"g_MenuMgr", 3, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_MENU, n, x, y); }},
     {"g_CornerMgr", 4, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_CORNER, n, x, y); }},
     {"g_PhoneMgr", 7, [](WPARAM n, int x, int y) { return PresentationClick(PRESPART_PHONE, n, x, y); }},
-    {"g_EventMgr", 4, nullptr},
+    {"g_EventMgr", 4, [](WPARAM, int x, int y) { return g_EventMgr.OnClick(x, y); }},
     {"g_GoalMgr", 9, [](WPARAM, int x, int y) { return g_GoalMgr.OnClick(x, y); }},
     {"g_SimMgr", 5, [](WPARAM n, int x, int y) { return g_SimMgr.OnClick(n, x, y); }},
     {"g_MapMgr", INPUTAREA_PLOTS, [](WPARAM nFlags, int x, int y) { return g_MapMgr.OnClick(nFlags, x, y); }},
@@ -109,7 +110,7 @@ const CPlayState::SClickStep kClickOrder[] = {
 const CPlayState::SStep kEndOrder[] = {
     {"g_MapMgr", [] { g_MapMgr.Term(); }},
     {"g_SimMgr", [] { g_SimMgr.Term(); }},
-    {"g_EventMgr", nullptr},
+    {"g_EventMgr", [] { g_EventMgr.ClearAll(); SetShopEvents(nullptr); }},
     {"g_WaldoMgr", [] { PresentationEnd(PRESPART_WALDO); }},
     {"g_TopBar", [] { PresentationEnd(PRESPART_TOPBAR); }},
     {"g_BottomBar", [] { PresentationEnd(PRESPART_BOTTOMBAR); }},
@@ -227,6 +228,7 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
     }
   }
   if (IPlayPresentation* p = GetPlayPresentation()) p->StartPlay();
+  SetShopEvents(&g_EventMgr);
   // The ambient loop keeps to the ambient volume the player chose.
   g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
   g_FeatureMgr.ResetPages();
@@ -534,8 +536,8 @@ bool CPlayState::SetSub_Reset() {
     }
   }
 
-  // The people come in (none yet in the tutorial); the events start here once they are part of
-  // the game.
+  // The people come in (none yet in the tutorial), with their events.
+  g_EventMgr.ClearAll();
   const int nRows = g_MapMgr.GetRowCount();
   g_SimMgr.Reset();
   g_SimMgr.SetSpawnRange(32 * nRows, 48 * nRows);
@@ -577,6 +579,7 @@ bool CPlayState::StartLevel(bool bSnapshot) {
   g_EndMgr.Reset();
   g_UserProfile.RaiseLevelStatus(g_nGameMode, g_nCurrentLevel, 1);
   g_nLevelTime = 0;
+  g_EventMgr.SetCoolDown(CEventMgr::kLevelStartCoolDown);
   // The big spenders' wait starts with the level; the tutorial lets customers shop when it is ready.
   g_SimMgr.SetLastBigSpenderTime(g_nGameClock);
   g_bTutorialCustomersAllowed = false;
@@ -635,6 +638,7 @@ bool CPlayState::Retry() {
     return false;
   }
   StartLevel(false);
+  g_EventMgr.ClearAll();
   g_SimMgr.Reset();
   g_SimMgr.PlaceInitialCustomers(24);
   if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();

@@ -5,6 +5,7 @@
 #pragma once
 
 class CPersonInst;
+class CPlot;
 class CShop;
 
 class IShopEvents {
@@ -22,6 +23,9 @@ class IShopEvents {
   // The events of a person leaving the mall, or of a shop released, go without acting.
   virtual void RemovePersonEvent(const CPersonInst* pPerson) = 0;
   virtual void RemoveShopEvent(const CShop* pShop) = 0;
+  // A click on the plot resolves one of its events; false when it has none to resolve (the
+  // plot's menu opens instead).
+  virtual bool OnPlotClick(CPlot*) { return false; }
 };
 
 // The events the mall reports to, not owned; null while there are none.

@@ -15,6 +15,7 @@
 #include "game/shell/Logics.h"
 #include "game/shell/SpriteHelpers.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/EndMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
@@ -22,6 +23,7 @@
 #include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/PlotSprites.h"
+#include "game/sim/RetryMgr.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/ShopEvents.h"
 #include "game/sim/Stats.h"
@@ -416,10 +418,10 @@ int CSimMgr::DrawSpawnInterval() const {
 
 void CSimMgr::UpdateFreeze() {
   m_nFreezeCountdown = CountDown(m_nFreezeCountdown, int(g_nFrameDelta));
-  // A menu, a page, a call being taken or a freeze countdown; the end of the level and the retry
-  // dialog join here as they are built.
-  m_bFrozen = PresentationMenuOpen() || g_FeatureMgr.IsPageShown() || m_nFreezeCountdown > 0 ||
-              PresentationCallInProgress();
+  // A menu, a feature page, the phone once answered, the end of the level, the retry dialog and
+  // a freeze countdown hold the mall still.
+  m_bFrozen = PresentationMenuOpen() || g_FeatureMgr.IsPageShown() || PresentationPhoneState() > 1 ||
+              g_EndMgr.GetState() != ENDSTATE_IDLE || g_RetryMgr.IsDialogShown() || m_nFreezeCountdown > 0;
   g_bSimFrozen = m_bFrozen;
 }
 

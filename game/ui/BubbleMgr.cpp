@@ -482,6 +482,15 @@ bool CWaldoBubbleMgr::CreateFrames() {
   return CreateDisplaySprite();
 }
 
+CGoalBubbleMgr::~CGoalBubbleMgr() {
+  if (g_Kiv.IsValid()) KillDisplaySprite();
+}
+
+bool CGoalBubbleMgr::HitTest(int x, int y) const {
+  const CBubbleItem* p = GetCurrentFrame();
+  return p && p->HitTest(x, y);
+}
+
 bool CGoalBubbleMgr::CreateFrames(int nTip) {
   Release();
   char sSet[64];

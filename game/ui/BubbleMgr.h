@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/shell/TextStyle.h"
+#include "game/sim/PlayPresentation.h"
 #include "game/ui/BubbleItem.h"
 #include "platform/QelTypes.h"
 
@@ -154,9 +155,22 @@ class CWaldoBubbleMgr : public CBubbleMgrBase {
   bool CreateFrames() override;
 };
 
-// A goal's tip (tip number n).
-class CGoalBubbleMgr : public CBubbleMgrBase {
+// A goal's tip (tip number n): the bubble the goal manager's tips show through.
+class CGoalBubbleMgr : public CBubbleMgrBase, public IGoalTipBubble {
  public:
+  // A tip's bubble goes with its tip, while the engine runs: its display sprite goes along.
+  ~CGoalBubbleMgr() override;
   bool CreateFrames() override { return CreateFrames(0); }
   bool CreateFrames(int nTip);
+  using CBubbleMgrBase::ShowAt;
+  bool ShowAt(const char* pText, int x, int y, int nDepth) override {
+    return CBubbleMgrBase::ShowAt(pText, 0, x, y, nDepth, BUBBLESTYLE_SLIDE_UP, 0, 0);
+  }
+  bool Dismiss() override { return CBubbleMgrBase::Dismiss(); }
+  bool IsShowing() const override { return CBubbleMgrBase::IsShowing(); }
+  int GetShownTime() const override { return CBubbleMgrBase::GetShownTime(); }
+  void ResetShownTime() override { CBubbleMgrBase::ResetShownTime(); }
+  bool HitTest(int x, int y) const override;
+  bool Save(CSaveWriter& out) const override { return CBubbleMgrBase::Save(out); }
+  bool Load(CSaveReader& in) override { return CBubbleMgrBase::Load(in); }
 };

@@ -2,22 +2,32 @@
 
 #include <cstring>
 
+#include "engine/kiv/Logic.h"
 #include "engine/kiv/LogicMgr.h"
+#include "engine/kiv/Sprite.h"
+#include "game/shell/GameClock.h"
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameServices.h"
+#include "game/shell/LogicFields.h"
 #include "game/shell/Logics.h"
 #include "game/shell/PlayRequests.h"
+#include "game/shell/SpriteHelpers.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/EventMgr.h"
 #include "game/sim/LevelMgr.h"
+#include "game/sim/MapMgr.h"
+#include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
 #include "game/ui/BottomBar.h"
 #include "game/ui/BubbleMgr.h"
 #include "game/ui/CornerMgr.h"
 #include "game/ui/MenuBase.h"
+#include "game/ui/MenuEvent.h"
 #include "game/ui/MenuMgr.h"
 #include "game/ui/PhoneMgr.h"
 #include "game/ui/PlayContext.h"
 #include "game/ui/SimDarken.h"
+#include "game/ui/Talk.h"
 #include "game/ui/TalkMgr.h"
 #include "game/ui/Talker.h"
 #include "game/ui/TipMgr.h"
@@ -55,7 +65,14 @@ void CPlayScreen::StartLevel(int nTrack, int nLevel, bool bTutorial) {
   if (!bTutorial) g_Host.SetKeepVisible(false);
 }
 
-bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) { return g_MenuMgr.OpenForPlot(pPlot, nMenuType); }
+bool CPlayScreen::OpenMenuForPlot(CPlot* pPlot, int nMenuType) {
+  // An employee's request menu asks about the leave its event recorded.
+  if (nMenuType == MENUTYPE_EMPLOYEE_REQUEST) CMenuEmployeeRequest::SetRequestType(g_EventMgr.GetRequestedLeaveType());
+  if (!g_MenuMgr.OpenForPlot(pPlot, nMenuType)) return false;
+  // The customers waiting at the shop's register are served while its menu is open.
+  if (nMenuType == MENU_PLOT_SHOP) g_EventMgr.CompleteCustomerEventsAtPlot(pPlot);
+  return true;
+}
 
 bool CPlayScreen::IsMenuOpen() const { return g_MenuMgr.GetOpenCount() > 0; }
 
@@ -164,15 +181,31 @@ void CPlayScreen::AddBackgrounds() {
   CBottomBar::AddBackground();
 }
 
+bool CPlayScreen::IsHostSpeaking() const {
+  return g_Host.IsTalking() && int32_t(g_nGameClock - g_Host.GetLineStart()) >= 0;
+}
+
+bool CPlayScreen::IsHostBusy() const { return g_Host.IsTalking() || g_Host.IsVisible(); }
+
+bool CPlayScreen::GetLevelPassedLine(char* pBuffer, size_t nSize) {
+  const CTalkLine* pLine = g_TalkMgr.NextLevelLine("LevelPassed");
+  if (!pLine || !pBuffer || nSize == 0) return false;
+  SafeStrNCpy(pBuffer, pLine->szText, nSize);
+  return pBuffer[0] != 0;
+}
+
+std::unique_ptr<IGoalTipBubble> CPlayScreen::CreateGoalTipBubble(int nTip) {
+  auto p = std::make_unique<CGoalBubbleMgr>();
+  if (!p->CreateFrames(nTip)) return nullptr;
+  return p;
+}
+
+
 bool CPlayScreen::OnPersonClicked(CPersonInst* pPerson) {
   return g_WaldoMgr.IsTarget(pPerson) && g_WaldoMgr.OnFound();
 }
 
 CPersonType* CPlayScreen::GetWantedType() const { return g_WaldoMgr.GetWantedType(); }
-
-bool CPlayScreen::IsHostSpeaking() const { return g_Host.IsTalking(); }
-
-bool CPlayScreen::IsHostBusy() const { return g_Host.IsTalking() || g_Host.IsVisible(); }
 
 int CPlayScreen::GetPhoneState() const { return g_PhoneMgr.GetState(); }
 

@@ -35,6 +35,8 @@ class CPlayScreen : public IPlayPresentation {
   int GetPhoneState() const override;
   void DismissCorner() override;
   bool IsGoalLessonActive() const override;
+  bool GetLevelPassedLine(char* pBuffer, size_t nSize) override;
+  std::unique_ptr<IGoalTipBubble> CreateGoalTipBubble(int nTip) override;
   void CancelShownTips() override;
   void PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) override;
 

@@ -151,9 +151,9 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   }
   for (const char* name : {"g_MapMgr", "g_ActionMgr", "g_Player", "g_AmbientMgr", "g_SimMgr", "g_Host", "g_BottomBar",
                            "g_CornerMgr", "g_PhoneMgr", "g_TipMgr", "g_WaldoMgr", "g_TopBar", "g_MenuMgr", "g_GoalMgr",
-                           "g_EndMgr", "g_CheatMgr"})
+                           "g_EndMgr", "g_CheatMgr", "g_EventMgr"})
     EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
-  EXPECT_EQ(CPlayState::CountAbsentManagers(), 1);
+  EXPECT_EQ(CPlayState::CountAbsentManagers(), 0);
 }
 
 TEST_F(PlayState, APlotClickOpensTheShopMenusWhoseCommandsBuyAndTheHostSpeaksOnTheDeveloperKey) {

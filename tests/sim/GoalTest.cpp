@@ -254,6 +254,39 @@ TEST_F(Goals, TheEndSequenceBanksTheLevelsMoneyAndPaysTheBonus) {
   EXPECT_EQ(g_EndMgr.GetState(), ENDSTATE_LEAVING);
 }
 
+TEST_F(Goals, TheEndSequenceKeepsEachStateItsTime) {
+  StartTimer();
+  g_GoalMgr.TakeBonus();
+  g_EndMgr.SetState(ENDSTATE_STARS);
+  // The time each state began, by state.
+  int anStart[ENDSTATE_LEAVING + 1] = {0, 0, -1, -1, -1, -1};
+  int nLast = ENDSTATE_STARS;
+  auto run = [&](int nUntil, int nMs, int* pT) {
+    for (; *pT < nMs && g_EndMgr.GetState() != nUntil; *pT += 20) {
+      simfix::RunFrames(20, 20, [] {
+        g_EndMgr.Update();
+        g_ActionMgr.Update();
+        g_Player.Update();
+        g_Kiv.m_pDynamicMgr->Update(0);
+      });
+      const int n = g_EndMgr.GetState();
+      if (n != nLast && n >= 0 && n <= ENDSTATE_LEAVING && anStart[n] < 0) anStart[n] = *pT + 20;
+      nLast = n;
+    }
+  };
+  int t = 0;
+  run(ENDSTATE_BONUS, 30000, &t);
+  ASSERT_EQ(g_EndMgr.GetState(), ENDSTATE_BONUS);
+  EXPECT_EQ(anStart[ENDSTATE_BANNER], 1020) << "the stars fall for a second";
+  ASSERT_GE(anStart[ENDSTATE_EARNINGS], anStart[ENDSTATE_BANNER]);
+  EXPECT_EQ(anStart[ENDSTATE_BONUS] - anStart[ENDSTATE_EARNINGS], 3520) << "the earnings show for 3.5 s";
+  ASSERT_TRUE(g_EndMgr.OnContinue());
+  const int nLeaving = t;
+  run(ENDSTATE_IDLE, t + 5000, &t);
+  EXPECT_EQ(g_EndMgr.GetState(), ENDSTATE_IDLE);
+  EXPECT_EQ(t - nLeaving, 1020) << "leaving takes a second";
+}
+
 TEST_F(Goals, ARetryRestoresTheSnapshotExactlyAndADamagedOneChangesNothing) {
   g_Player.SetMoney(2500);
   g_Player.SetBanked(7000);

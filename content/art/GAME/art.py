@@ -3,7 +3,7 @@ check boxes, slider knobs, the black fade layers, pop-up arrows and the number g
 (GAME/mall.py) the mall's plots, decor, badges, icons and people's marks, (GAME/menus.py) the shop
 menus, and (GAME/talkers.py) the host and the speech bubbles. Also the shop kinds
 that the title and the help draw shops of."""
-from GAME import corners, goals, mall, menus, talkers
+from GAME import corners, events, goals, mall, menus, talkers
 from artkit import (PALETTE, badge, button_set, colour, frame_path, glyph_set, item, light,
                     pane_set, plaque, rounded, state_fill, state_frames, text)
 
@@ -198,4 +198,4 @@ SHOP_KINDS = [
 
 def generate():
     return (dialogs() + black_layers() + arrows() + glyph_sets() + mall.generate() + menus.generate()
-            + talkers.generate() + corners.generate() + goals.generate())
+            + talkers.generate() + corners.generate() + goals.generate() + events.generate())
