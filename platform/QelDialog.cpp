@@ -585,6 +585,16 @@ BOOL IsWindowEnabled(HWND hWnd) {
   return FALSE;
 }
 
+BOOL MessageBeep(UINT) {
+  for (const auto& d : g_dialogs) {
+    if (d->pWindow) {
+      gtk_widget_error_bell(d->pWindow);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
   Dialog* d = FindDialog(hDlg);
   if (!d) return FALSE;
