@@ -57,7 +57,7 @@ int Selected(HWND hDlg, int nId, int nDefault) {
 int GoalEditorId(int nPage, int nBase, bool bTrigger) {
   if (nPage < 1 || nPage > 5) return 0;
   const int d = 100 * nPage;
-  if (!bTrigger) return nBase >= 2101 && nBase <= 2122 ? d + nBase - 2100 : 0;
+  if (!bTrigger) return nBase >= 2101 && nBase <= 2122 ? d + nBase - 100 : 0;
   if (nBase >= 2102 && nBase <= 2108) return d + nBase - 2102 + 2011;
   if (nBase >= 2120 && nBase <= 2122) return d + nBase - 2120 + 2050;
   return 0;
