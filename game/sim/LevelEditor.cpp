@@ -206,31 +206,40 @@ bool ReadPages(HWND hDlg, std::string* pWhy) {
   return true;
 }
 
-// The level time and the contract values, checked whole before any is taken.
-bool ReadLevelValues(HWND hDlg, std::string* pWhy) {
-  int nMinutes = 0, nSeconds = 0, nPerson = 0, nRed = 0, nYellow = 0, nGreen = 0;
+struct SLevelValues {
+  int nTime, nPerson, nRed, nYellow, nGreen;
+};
+
+// The level time and the contract values as typed; false, with the reason, for any out of range.
+bool ReadLevelValues(HWND hDlg, SLevelValues* p, std::string* pWhy) {
+  int nMinutes = 0, nSeconds = 0;
   if (!ReadNumber(hDlg, IDC_LEVEL_MINUTES, "The level time's minutes", 0, kMaxLevelTimeSecs / 60, &nMinutes, pWhy) ||
       !ReadNumber(hDlg, IDC_LEVEL_SECONDS, "The level time's seconds", 0, 59, &nSeconds, pWhy) ||
       !ReadNumber(hDlg, IDC_CONTRACT_PERSON, "The contract person (0 picks one at random)", 0, kMaxContractPerson,
-                  &nPerson, pWhy) ||
-      !ReadNumber(hDlg, IDC_BONUS_RED, "The red contract bonus", 0, kMaxLevelAmount, &nRed, pWhy) ||
-      !ReadNumber(hDlg, IDC_BONUS_YELLOW, "The yellow contract bonus", 0, kMaxLevelAmount, &nYellow, pWhy) ||
-      !ReadNumber(hDlg, IDC_BONUS_GREEN, "The green contract bonus", 0, kMaxLevelAmount, &nGreen, pWhy))
+                  &p->nPerson, pWhy) ||
+      !ReadNumber(hDlg, IDC_BONUS_RED, "The red contract bonus", 0, kMaxLevelAmount, &p->nRed, pWhy) ||
+      !ReadNumber(hDlg, IDC_BONUS_YELLOW, "The yellow contract bonus", 0, kMaxLevelAmount, &p->nYellow, pWhy) ||
+      !ReadNumber(hDlg, IDC_BONUS_GREEN, "The green contract bonus", 0, kMaxLevelAmount, &p->nGreen, pWhy))
     return false;
-  const int nTime = nMinutes * 60 + nSeconds;
-  if (nTime < 1 || nTime > kMaxLevelTimeSecs) {
+  p->nTime = nMinutes * 60 + nSeconds;
+  if (p->nTime < 1 || p->nTime > kMaxLevelTimeSecs) {
     char s[120];
     std::snprintf(s, sizeof s, "The level time must be from 0:01 to %i:00.", kMaxLevelTimeSecs / 60);
     *pWhy = s;
     return false;
   }
-  g_LevelMgr.SetValues(nTime, nPerson, nRed, nYellow, nGreen);
   return true;
 }
 
+// The level values are taken only once every page was taken, so that a refusal leaves them (and
+// what Cancel goes back to) as they were.
 bool ReadEverything(HWND hDlg) {
   std::string sWhy;
-  if (ReadLevelValues(hDlg, &sWhy) && ReadPages(hDlg, &sWhy)) return true;
+  SLevelValues v{};
+  if (ReadLevelValues(hDlg, &v, &sWhy) && ReadPages(hDlg, &sWhy)) {
+    g_LevelMgr.SetValues(v.nTime, v.nPerson, v.nRed, v.nYellow, v.nGreen);
+    return true;
+  }
   Refuse(hDlg, sWhy);
   return false;
 }

@@ -176,7 +176,8 @@ TEST_F(LevelGoals, ValuesOutOfRangeAreRefusedWithTheReason) {
   };
   for (const Case& c : kCases) {
     Headless dlg;
-    if (c.nId == IDC_LEVEL_SECONDS && std::string(c.pText) == "0") SetDlgItemTextA(dlg.h, IDC_LEVEL_MINUTES, "0");
+    // A page refused leaves the level values typed untaken too.
+    SetDlgItemTextA(dlg.h, IDC_LEVEL_MINUTES, c.nId < IDC_LEVEL_MINUTES ? "3" : "0");
     SetDlgItemTextA(dlg.h, c.nId, c.pText);
     testing::internal::CaptureStderr();
     Command(dlg.h, IDOK);
