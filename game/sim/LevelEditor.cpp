@@ -131,21 +131,23 @@ int Selected(HWND hDlg, int nId) {
   return n == CB_ERR ? 0 : int(SendDlgItemMessageA(hDlg, nId, CB_GETITEMDATA, WPARAM(n), 0));
 }
 
-void FillTypes(HWND hDlg, int nId, int nType) {
+// The type lists never change: filled once, then only the selection follows the goal.
+void FillTypes(HWND hDlg, int nId) {
   SendDlgItemMessageA(hDlg, nId, CB_RESETCONTENT, 0, 0);
   for (int t = GOAL_MONEY; t <= GOAL_SUPER; ++t) {
     const LRESULT n = SendDlgItemMessageA(hDlg, nId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kTypeNames[t]));
     SendDlgItemMessageA(hDlg, nId, CB_SETITEMDATA, WPARAM(n), t);
   }
-  SendDlgItemMessageA(hDlg, nId, CB_SETCURSEL, WPARAM(nType - 1), 0);
 }
+
+void SelectType(HWND hDlg, int nId, int nType) { SendDlgItemMessageA(hDlg, nId, CB_SETCURSEL, WPARAM(nType - 1), 0); }
 
 void RefreshPage(HWND hDlg, int nPage) {
   const int d = 100 * nPage;
   CGoalBase* pGoal = g_GoalMgr.GetGoal(nPage - 1);
   CGoalBase* pTrigger = pGoal ? pGoal->GetTrigger() : nullptr;
-  FillTypes(hDlg, d + IDC_GOAL_TYPE, pGoal ? pGoal->GetType() : 0);
-  FillTypes(hDlg, d + IDC_TRIGGER_TYPE, pTrigger ? pTrigger->GetType() : 0);
+  SelectType(hDlg, d + IDC_GOAL_TYPE, pGoal ? pGoal->GetType() : 0);
+  SelectType(hDlg, d + IDC_TRIGGER_TYPE, pTrigger ? pTrigger->GetType() : 0);
   SetDlgItemTextA(hDlg, d + IDC_GOAL_TEXT, Description(pGoal ? pGoal->GetType() : 0));
   SetDlgItemTextA(hDlg, d + IDC_TRIGGER_TEXT, Description(pTrigger ? pTrigger->GetType() : 0));
   for (int nBase : {GOALED_DATA1, GOALED_DATA1_LABEL, GOALED_DATA2, GOALED_DATA2_LABEL, GOALED_DATA3,
@@ -267,6 +269,10 @@ void InitDialog(HWND hDlg) {
     SetDlgItemTextA(hDlg, IDOK, "OK - No Save");
   }
   ShowLevelValues(hDlg);
+  for (int i = 1; i <= kPages; ++i) {
+    FillTypes(hDlg, 100 * i + IDC_GOAL_TYPE);
+    FillTypes(hDlg, 100 * i + IDC_TRIGGER_TYPE);
+  }
   RefreshAll(hDlg);
 }
 
