@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "game/shell/GameHelpers.h"
@@ -26,26 +27,24 @@ constexpr const char* kLevel5 =
     "[Goals]\nLevelTimeSecs=150\nContractPerson=2\nContractBonusRed=2000\nContractBonusYellow=2500\n"
     "ContractBonusGreen=3000\nGoal1_Type=2\nGoal1_Data1=5\n";
 
-class LevelGoals : public mallfix::CMallScene {
- protected:
-  void SetUp() override {
-    CMallScene::SetUp();
+// Level 5 of the career in a developer folder of its own.
+struct SDevLevel {
+  SDevLevel() {
     g_nGameMode = GAMEMODE_CAREER;
     g_GoalMgr.ClearGoals();
-    CLevelEditor::SetDevelopmentPath(m_Dev.str() + "dev");
-    m_sFile = CLevelEditor::GetLevelFilePath(5, 2);
-    TempFolder::Write(m_sFile, kLevel5);
-    StartLevel();
+    CLevelEditor::SetDevelopmentPath(dev.str() + "dev");
+    sFile = CLevelEditor::GetLevelFilePath(5, 2);
+    TempFolder::Write(sFile, kLevel5);
+    Start();
     QelSetMessageBoxAnswer(0);
   }
-  void TearDown() override {
+  ~SDevLevel() {
     g_GoalMgr.ClearGoals();
     CLevelEditor::SetDevelopmentPath("");
     QelSetMessageBoxAnswer(0);
-    CMallScene::TearDown();
   }
-  // Level 5 from the developer's file, its goals and triggers set up as a level start does.
-  void StartLevel() {
+  // The level from the developer's file, its goals and triggers set up as a level start does.
+  static void Start() {
     g_LevelMgr.ArmDeveloperRead(CLevelEditor::GetDevelopmentPath().c_str());
     g_LevelMgr.LoadLevel(5, 2);
     g_GoalMgr.ClearGoals();
@@ -56,6 +55,22 @@ class LevelGoals : public mallfix::CMallScene {
     }
     g_GoalMgr.LoadTriggers();
   }
+  TempFolder dev;
+  std::string sFile;
+};
+
+class LevelGoals : public mallfix::CMallScene {
+ protected:
+  void SetUp() override {
+    CMallScene::SetUp();
+    m_pLevel = std::make_unique<SDevLevel>();
+    m_sFile = m_pLevel->sFile;
+  }
+  void TearDown() override {
+    m_pLevel.reset();
+    CMallScene::TearDown();
+  }
+  static void StartLevel() { SDevLevel::Start(); }
   static void Command(HWND hDlg, int nId, int nCode = BN_CLICKED) {
     CLevelEditor::DlgProc(hDlg, WM_COMMAND, MAKEWPARAM(nId, nCode), 0);
   }
@@ -65,7 +80,7 @@ class LevelGoals : public mallfix::CMallScene {
   }
   static int Int(HWND hDlg, int nId) { return int(GetDlgItemInt(hDlg, nId, nullptr, TRUE)); }
 
-  TempFolder m_Dev;
+  std::unique_ptr<SDevLevel> m_pLevel;
   std::string m_sFile;
 };
 
@@ -276,8 +291,11 @@ TEST_F(LevelGoals, DumpListsEveryLevelAndLeavesTheLevelAsItWas) {
 
 // The dialog on a display (sim_on_xvfb runs this under Xvfb): the developer clicks "Has Trigger"
 // on the first page, "Add" on the second and "OK - Continue"; the level file read back through
-// the level loader holds both changes.
-using GtkLevelGoals = LevelGoals;
+// the level loader holds both changes. No engine: a real window's renderer would only slow it.
+class GtkLevelGoals : public ::testing::Test {
+ protected:
+  SDevLevel m_Level;
+};
 
 void ClickTriggerAddAndOk(HWND hDlg) {
   if (const char* pShot = std::getenv("VENDARO_LEVEL_GOALS_SHOT"))
@@ -295,7 +313,7 @@ TEST_F(GtkLevelGoals, ClickedChangesAreSavedAndReadBack) {
   const int nResult = CLevelEditor::Open();
   QelSetDialogShownHook(nullptr);
   EXPECT_EQ(nResult, IDOK);
-  StartLevel();
+  SDevLevel::Start();
   int nType = 0, nData1 = 0;
   g_LevelMgr.GetGoal(0, &nType, &nData1, nullptr, nullptr, nullptr);
   EXPECT_EQ(nType, GOAL_SALES);
