@@ -373,7 +373,7 @@ bool CPlayState::OnKeyDown(WPARAM nKey, LPARAM) {
 
 bool CPlayState::OnDevKey(int nKey, bool bShift, bool bCtrl) {
   if (bCtrl) {
-    // The level-goals editor (G) is not part of the game yet.
+    // Ctrl+Shift+G, the level-goals editor, is taken in OnKeyDown.
     if (!bShift) return false;
     if (nKey == 'L') return ShowGotoLevelDialog(), true;
     if (nKey == 'S') {
