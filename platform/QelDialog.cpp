@@ -326,6 +326,8 @@ GtkWidget* MakeWidget(Dialog* d, Control* c, const char* pText, GtkWidget*& pGro
       break;
     case QelDlgKind::Edit:
       w = gtk_entry_new();
+      // The template's width holds, however narrow (GTK's own minimum is some 20 characters).
+      gtk_entry_set_width_chars(GTK_ENTRY(w), 1);
       gtk_entry_set_text(GTK_ENTRY(w), pText);
       gtk_entry_set_activates_default(GTK_ENTRY(w), TRUE);
       g_signal_connect(w, "changed", G_CALLBACK(OnEditChanged), c);
@@ -399,6 +401,12 @@ void Build(Dialog* d) {
     if (item.kind != QelDlgKind::RadioButton || item.bGroup) group = nullptr;
     GtkWidget* w = MakeWidget(d, c.get(), c->text.c_str(), group);
     gtk_widget_set_size_request(w, px(item.cx), item.kind == QelDlgKind::ComboBox ? -1 : py(item.cy));
+    // A label of more than one line wraps its text within its width.
+    if (item.kind == QelDlgKind::Label && item.cy >= 16) {
+      gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
+      gtk_label_set_max_width_chars(GTK_LABEL(w), 1);
+      gtk_label_set_yalign(GTK_LABEL(w), 0.0f);
+    }
     gtk_fixed_put(GTK_FIXED(fixed), w, px(item.x), py(item.y));
     gtk_widget_show(w);
     if (item.kind == QelDlgKind::DefPushButton) {
@@ -582,6 +590,16 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
 BOOL IsWindowEnabled(HWND hWnd) {
   if (Control* c = FindControl(hWnd)) return c->pWidget ? gtk_widget_get_sensitive(c->pWidget) : c->bEnabled;
   if (Dialog* d = FindDialog(hWnd)) return d->bEnabled;
+  return FALSE;
+}
+
+BOOL MessageBeep(UINT) {
+  for (const auto& d : g_dialogs) {
+    if (d->pWindow) {
+      gtk_widget_error_bell(d->pWindow);
+      return TRUE;
+    }
+  }
   return FALSE;
 }
 

@@ -103,6 +103,8 @@ LRESULT SendDlgItemMessageA(HWND hDlg, int nIdItem, UINT uMsg, WPARAM wParam, LP
 // A control or a whole dialog; returns whether it was disabled before.
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL IsWindowEnabled(HWND hWnd);
+// The desktop's warning sound (nothing without a shown dialog). The type is not used.
+BOOL MessageBeep(UINT uType);
 // Ends the modal dialog with the result once the procedure returns.
 BOOL EndDialog(HWND hDlg, INT_PTR nResult);
 

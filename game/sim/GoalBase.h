@@ -5,8 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "game/sim/GoalDisplay.h"
+#include "platform/QelTypes.h"
 
 class CSaveReader;
 class CSaveWriter;
@@ -25,6 +27,23 @@ enum : int {
   GOAL_EMPLOYEE = 10,
   GOAL_SUPER = 11,
   GOAL_TYPE_LIMIT = 12,
+};
+
+// The level-goals editor's control ids: a goal page's control of base id 2101..2122 (page 1's
+// ids) on page nPage 1..5, or, with bTrigger, the matching control of the page's trigger goal
+// (bases 2102..2108 and 2120..2122). 0 for a page or base that has none.
+int GoalEditorId(int nPage, int nBase, bool bTrigger);
+
+enum : int {
+  GOALED_DATA1 = 2103,
+  GOALED_DATA1_LABEL = 2104,
+  GOALED_DATA2 = 2105,
+  GOALED_DATA2_LABEL = 2106,
+  GOALED_DATA3 = 2107,
+  GOALED_DATA3_LABEL = 2108,
+  GOALED_HIDDEN_COMBO = 2120,
+  GOALED_SHOP = 2121,
+  GOALED_KIND = 2122,
 };
 
 class CGoalBase {
@@ -60,6 +79,22 @@ class CGoalBase {
   // Configures the goal: false for a negative datum or a kind outside its list. Goals of two
   // data ignore the third.
   virtual bool Set(int nData1, int nData2, int nData3);
+
+  // The goal's controls on page nPage (1..5) of the level-goals editor, or those of the page's
+  // trigger goal: the target edit and the shop and kind lists the class uses. False for a page
+  // outside 1..5.
+  virtual bool FillEditorPage(HWND hDlg, int nPage, bool bTrigger) const;
+  // Takes the page's values back. False (the goal unchanged, the reason in *pProblem) for a page
+  // outside 1..5 or a value the level file could not hold.
+  virtual bool ReadEditorPage(HWND hDlg, int nPage, bool bTrigger, std::string* pProblem);
+  // Set again with new data, keeping the trigger goal, the concealed flag and the reveal timers.
+  bool Reconfigure(int nData1, int nData2, int nData3);
+  // The trigger goal deleted and the concealed flag cleared.
+  void DetachTrigger();
+  // The reveal timer and its start value.
+  void SetRevealTimer(int nMs);
+  std::unique_ptr<CGoalBase> TakeTrigger();
+  void SetConcealed(bool bConcealed) { m_bConcealed = bConcealed; }
 
   bool Save(CSaveWriter& out) const;
   // A trigger goal of an unknown type, a shop kind or kind out of range, or a bad panel record

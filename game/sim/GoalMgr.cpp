@@ -120,6 +120,61 @@ bool CGoalMgr::AddGoal(int nType, int nData1, int nData2, int nData3, int nData4
   return AppendGoal(std::move(pGoal));
 }
 
+void CGoalMgr::RebindTips() {
+  for (CGoalTip& tip : m_aTips) tip.Release();
+  for (int i = 0; i < m_nGoalCount; ++i) m_aTips[i].Bind(i, m_apGoals[i].get());
+  m_nHovered = m_nTipped = -1;
+}
+
+bool CGoalMgr::SetGoalType(int nIndex, int nType) {
+  if (nIndex < 0 || nIndex > m_nGoalCount || nIndex >= kMaxGoals || nType < GOAL_MONEY || nType > GOAL_SUPER)
+    return false;
+  std::unique_ptr<CGoalBase> pGoal = CreateGoal(nType);
+  // The panel takes the number of the place the goal stands at.
+  const int nCount = m_nGoalCount;
+  m_nGoalCount = nIndex;
+  const bool bOk = ConfigureGoal(pGoal.get(), nType, 0, 0, 0, 0);
+  m_nGoalCount = nCount;
+  if (!bOk) {
+    pGoal->Clear();
+    return false;
+  }
+  if (CGoalBase* pOld = m_apGoals[nIndex].get()) {
+    const bool bConcealed = pOld->IsConcealed();
+    const int nReveal = pOld->GetRevealTimer();
+    if (std::unique_ptr<CGoalBase> pTrigger = pOld->TakeTrigger()) {
+      pGoal->AttachTrigger(std::move(pTrigger), nReveal);
+      pGoal->SetConcealed(bConcealed);
+    }
+    pOld->Clear();
+  } else {
+    ++m_nGoalCount;
+  }
+  m_apGoals[nIndex] = std::move(pGoal);
+  RebindTips();
+  return true;
+}
+
+bool CGoalMgr::SetTriggerType(int nIndex, int nType) {
+  CGoalBase* pGoal = GetGoal(nIndex);
+  std::unique_ptr<CGoalBase> pTrigger = CreateGoal(nType);
+  if (!pGoal || !pTrigger || nType == GOAL_NONE || !ConfigureGoal(pTrigger.get(), nType, 0, 0, 0, 0)) return false;
+  pTrigger->GetDisplay().KillSprite();
+  const int nReveal = pGoal->GetRevealTimer();
+  pGoal->DetachTrigger();
+  pGoal->AttachTrigger(std::move(pTrigger), nReveal);
+  return true;
+}
+
+bool CGoalMgr::RemoveGoalAt(int nIndex) {
+  if (nIndex < 0 || nIndex >= m_nGoalCount) return false;
+  m_apGoals[nIndex]->Clear();
+  for (int i = nIndex; i + 1 < m_nGoalCount; ++i) m_apGoals[i] = std::move(m_apGoals[i + 1]);
+  m_apGoals[--m_nGoalCount].reset();
+  RebindTips();
+  return true;
+}
+
 void CGoalMgr::LoadTriggers() {
   if (g_nGameMode != GAMEMODE_CAREER) return;
   for (int i = 0; i < m_nGoalCount; ++i) {

@@ -49,6 +49,15 @@ class CGoalMgr {
   // Types 7..10 take three data, the others two; false for a null goal or a type above 11.
   static bool ConfigureGoal(CGoalBase* pGoal, int nType, int nData1, int nData2, int nData3, int nData4);
   bool AppendGoal(std::unique_ptr<CGoalBase> pGoal);
+  // The level-goals editor's changes. SetGoalType puts a new goal of type 1..11 with zero data
+  // at nIndex (0..count; at count one goal more), taking over the old goal's trigger goal and
+  // concealed state; false, nothing changed, when the goal cannot be configured.
+  bool SetGoalType(int nIndex, int nType);
+  // A new trigger goal of the type with zero data for goal nIndex, which becomes concealed.
+  bool SetTriggerType(int nIndex, int nType);
+  // The goal deleted and the later ones moved down one place.
+  bool RemoveGoalAt(int nIndex);
+
   // Career only: each goal's trigger goal from the level (by its place among the goals added).
   void LoadTriggers();
 
@@ -56,6 +65,8 @@ class CGoalMgr {
   void LayoutPanels(DWORD nStart);
   void SlideOutPanels(DWORD nStart);
   void RefreshAllPanels();
+  // Panels not yet placed slide in, the others move to their places (after goals were edited).
+  void PlaceChangedPanels(DWORD nStart) { PlacePanels(nStart, false); }
 
   void Update();
   // True when the click was taken.
@@ -119,6 +130,8 @@ class CGoalMgr {
 
  private:
   void UpdateHover();
+  // Each goal's tip bound again to the goal at its place.
+  void RebindTips();
   void UpdateReveals();
   // The panels of the goals shown, at their places in list order; nStart > 0 slides each from
   // below, else those already up move along to their new places.

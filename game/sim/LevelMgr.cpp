@@ -16,8 +16,6 @@ CLevelMgr g_LevelMgr;
 
 namespace {
 
-constexpr int kMaxContractPerson = 4;
-constexpr int kMaxRevealTimer = 3600000;
 
 const char* const kDataKeys[4] = {"Data1", "Data2", "Data3", "Data4"};
 
@@ -174,6 +172,16 @@ void CLevelMgr::CheckGoal(int nIndex, CInfoCheck& check) {
     std::snprintf(sKey, sizeof sKey, "Goal%i_Data2", nIndex + 1);
     check.Problem(sKey, "no shop kind has the ID %d", goal.anData[1]);
   }
+}
+
+void CLevelMgr::SetValues(int nLevelTimeSecs, int nContractPerson, int nBonusRed, int nBonusYellow,
+                          int nBonusGreen) {
+  auto Within = [](int n, int nMin, int nMax) { return n < nMin ? nMin : n > nMax ? nMax : n; };
+  m_nLevelTimeSecs = Within(nLevelTimeSecs, 1, kMaxLevelTimeSecs);
+  m_nContractPerson = Within(nContractPerson, 0, kMaxContractPerson);
+  m_nBonusRed = Within(nBonusRed, 0, kMaxLevelAmount);
+  m_nBonusYellow = Within(nBonusYellow, 0, kMaxLevelAmount);
+  m_nBonusGreen = Within(nBonusGreen, 0, kMaxLevelAmount);
 }
 
 int CLevelMgr::GetBonus(int nTier) const {

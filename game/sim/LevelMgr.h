@@ -14,6 +14,8 @@ constexpr int kLevelGoals = 5;
 constexpr int kMaxGoalType = 11;
 constexpr int kMaxLevelTimeSecs = 3600;
 constexpr int kMaxLevelAmount = 100000000;
+constexpr int kMaxContractPerson = 4;
+constexpr int kMaxRevealTimer = 3600000;
 
 struct SLevelGoal {
   int nType;
@@ -45,6 +47,8 @@ class CLevelMgr {
   int GetTrack() const { return m_nTrack; }
   int GetContractPerson() const { return m_nContractPerson; }
   int GetLevelTimeSecs() const { return m_nLevelTimeSecs; }
+  // The developer's values from the level-goals editor, each held to what a level file may give.
+  void SetValues(int nLevelTimeSecs, int nContractPerson, int nBonusRed, int nBonusYellow, int nBonusGreen);
   // 1 green, 2 yellow, 3 red; 100 for any other tier.
   int GetBonus(int nTier) const;
   // False for an index outside 0..4.

@@ -20,6 +20,7 @@
 #include "game/sim/EndMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/GoalMgr.h"
+#include "game/sim/LevelEditor.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/PersonGroup.h"
@@ -362,12 +363,16 @@ bool CPlayState::OnKeyDown(WPARAM nKey, LPARAM) {
     return true;
   }
   if (!g_bPlayDevMode) return false;
+  if (nKey == 'G' && Held(VK_SHIFT) && Held(VK_CONTROL)) {
+    if (!g_GoalMgr.GetGoalCount()) SetupLevelGoals();
+    return CLevelEditor::Open(), true;
+  }
   return OnDevKey(int(nKey), Held(VK_SHIFT), Held(VK_CONTROL));
 }
 
 bool CPlayState::OnDevKey(int nKey, bool bShift, bool bCtrl) {
   if (bCtrl) {
-    // The level-goals editor (G) is not part of the game yet.
+    // Ctrl+Shift+G, the level-goals editor, is taken in OnKeyDown.
     if (!bShift) return false;
     if (nKey == 'L') return ShowGotoLevelDialog(), true;
     if (nKey == 'S') {
