@@ -12,13 +12,16 @@
 // (exit 1); the same seed and step count replays the same run, and --trace FROM prints every
 // input from step FROM on. The data folder (DIR, default "inputsoak-home" in the current folder)
 // is emptied first. Prints the figures at the end and exits 0 when every step ran clean.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -51,6 +54,8 @@ namespace {
 constexpr uint32_t kClockStart = 1000;
 constexpr uint32_t kFrameMs = 16;
 constexpr int kHangMs = 5000;
+// A long run says how far it has come every so many inputs.
+constexpr int64_t kProgressSteps = 10000;
 constexpr int kWork = 1024, kWorkHeight = 768;
 
 using WallClock = std::chrono::steady_clock;
@@ -120,6 +125,9 @@ class CInputSoak {
       }
       Play();
       m_nStepSeen.store(++m_nStep);
+      if (m_nStep % kProgressSteps == 0)
+        std::printf("inputsoak: %lld inputs, %u s of game time, %lld s of wall time\n", (long long)m_nStep,
+                    (timeGetTime() - kClockStart) / 1000, (long long)((WallMs() - m_nStartWall) / 1000));
       Next();
     });
   }
@@ -282,6 +290,7 @@ class CInputSoak {
   int64_t m_nTraceFrom;
   std::mt19937 m_Random;
   int64_t m_nStep = 0;
+  int64_t m_nStartWall = WallMs();
   int m_nStarts = 0;
   std::unique_ptr<CQelScriptedMessageSource> m_pSource;
   std::deque<std::string> m_Recent;
