@@ -188,6 +188,11 @@ bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize, QelF
   return true;
 }
 
+bool QelDeleteFile(const char* pName) {
+  if (!pName || !*pName) return false;
+  return ::unlink(QelResolveDiskName(pName).c_str()) == 0;
+}
+
 FILE* QelFopenPrivateAppend(const char* pName) {
   if (!pName) return nullptr;
   int fd = ::open(QelResolveDiskName(pName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

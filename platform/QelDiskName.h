@@ -38,6 +38,9 @@ enum class QelFileAccess { Private, Shared };
 bool QelWriteFileAtomic(const char* pName, const void* pData, size_t nSize,
                         QelFileAccess access = QelFileAccess::Private);
 
+// Deletes a file under the resolved name; true when it was deleted. Folders are not deleted.
+bool QelDeleteFile(const char* pName);
+
 // Reads a whole file into pOut (at most nMaxBytes). False when it cannot be read or is larger.
 bool QelReadWholeFile(const char* pName, std::vector<unsigned char>& out, size_t nMaxBytes = 256u << 20);
 

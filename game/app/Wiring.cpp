@@ -18,6 +18,8 @@
 #include "game/sim/MallSimulation.h"
 #include "game/sim/PlayPresentation.h"
 #include "game/sim/PlayState.h"
+#include "game/ui/IntroState.h"
+#include "game/ui/MallState.h"
 #include "game/ui/PlayScreen.h"
 #include "game/ui/TalkLibrary.h"
 
@@ -32,13 +34,14 @@ CBaseState* Make() {
   return new T;
 }
 
-// The screens the game has so far, by state id. The mall map (66) and the intro (67) come with
-// their screens; until then the factory refuses their ids.
+// The screens of the game, by state id.
 const SStateCreator kStateTable[] = {
     {STATE_LOGO, Make<CLogoState>},
     {STATE_LOGO2, Make<CLogo2State>},
     {STATE_TITLE, Make<CTitleState>},
     {STATE_PLAY, Make<CPlayState>},
+    {STATE_MALL, Make<CMallState>},
+    {STATE_INTRO, Make<CIntroState>},
     {STATE_LOADING, Make<CLoadingState>},
     {STATE_DIALOGS_INGAMEMENU, Make<CDialogInGameMenuState>},
     {STATE_DIALOGS_GENERIC, Make<CDialogGenericState>},

@@ -192,6 +192,25 @@ class CGameMgr : public CQelGameMgr {
   // Whether the current profile (made first when there is none) has a save file of that game mode
   // (2 career, 3 sandbox).
   bool SaveGameExists(int nMode);
+  // The saved game (GameMgrSaves.cpp). The play state writes the buffer; the buffer goes to the
+  // current profile's file of the game mode, whole or not at all. A failed write with retry moves
+  // the profile to a new file name for good and tries once more there.
+  bool SaveGameDataToMemory();
+  bool SaveGameDataToFile(bool bRetry);
+  // Reads the profile's file of g_nGameMode into the buffer and checks its version and mode.
+  bool LoadGame_Internal();
+  bool DeleteSaveGame(int nMode);
+  // Deletes every save file of the profile with that GUID (each mode, each retry name).
+  static int DeleteProfileSaves(const char* pGuid);
+  bool ContinueGame();
+  bool LoadGameForArea(int nArea);
+  // Play starts afresh at the profile's last level of the game mode.
+  bool RestoreLastLevel();
+  // The buffer stamped with the version and the mode and written whole to the file, or nothing.
+  static bool WriteSaveBuffer(const char* pPath, int nMode);
+  // The file's first bytes checked (length, version, a mode that is the file's own mode) and,
+  // when they pass, copied into the buffer; false with the log line of the check that failed.
+  static bool ReadSaveBuffer(const char* pPath, int nMode);
   // The window title from the localised text "GAME_TITLE".
   void UpdateWindowTitle();
   // Each cut to 0..100: effects is the engine's master volume, music the music volume (and the

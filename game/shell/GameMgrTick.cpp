@@ -17,6 +17,7 @@
 #include "game/shell/GameServices.h"
 #include "game/shell/GameSound.h"
 #include "game/shell/OnlineServices.h"
+#include "game/shell/PlayRequests.h"
 #include "game/shell/StateMgr.h"
 #include "game/shell/WebLink.h"
 #include "libs/DSndMgr/DirectSoundMgr.h"
@@ -259,7 +260,9 @@ bool CGameMgr::RunGameCommand(int nId, LPARAM lParam) {
       OpenWebLinkIfConfirmed(int(lParam));
       return true;
     case CMD_CONTINUE:
-      return NotPartOfTheGame(nId, "continuing a saved game");
+      RunTwoFrames();
+      if (!ContinueGame()) ShowOkDialog("ERROR_LOADGAME", false, CMD_DIALOG_OK);
+      return true;
     case CMD_LOAD_ERROR:
       ShowOkDialog("ERROR_LOADGAME", false, CMD_DIALOG_OK);
       return true;
@@ -268,8 +271,15 @@ bool CGameMgr::RunGameCommand(int nId, LPARAM lParam) {
       return true;
     case CMD_LOAD_CAREER_AREA:
     case CMD_LOAD_SANDBOX_AREA:
+      g_nGameMode = nId == CMD_LOAD_CAREER_AREA ? GAMEMODE_CAREER : GAMEMODE_SANDBOX;
+      if (!LoadGameForArea(int(lParam)) && hWnd) PostMessageA(hWnd, WM_COMMAND, CMD_LOAD_ERROR, 0);
+      return true;
     case CMD_RESTORE_LAST_LEVEL:
-      return NotPartOfTheGame(nId, "loading a saved game");
+      if (!RestoreLastLevel() && hWnd) {
+        PostMessageA(hWnd, WM_COMMAND, CMD_CHANGE_STATE, STATE_TITLE);
+        PostMessageA(hWnd, WM_COMMAND, CMD_LOAD_ERROR, 0);
+      }
+      return true;
     case CMD_TIME_STATS: {
       char sLife[32], sSession[32], sText[256];
       FormatTimeMs(sLife, sizeof sLife, g_nAppLifeTime);

@@ -30,8 +30,12 @@ extern CQelRezWrapRezMgr g_RezWrap;
 extern std::string g_sMetaFile;
 extern bool g_bMetaFileOnDisk;
 
-// The saved game's buffer.
+// The saved game's buffer. Two of its bytes belong to the save file: the version and the game
+// mode, stamped when it is written and checked when it is read.
 constexpr size_t kSaveGameBufferSize = 452000;
+constexpr size_t kSaveVersionOffset = 451905;
+constexpr size_t kSaveModeOffset = 451910;
+constexpr int kSaveVersion = 12;
 extern BYTE g_SaveGameBuffer[kSaveGameBufferSize];
 
 // The service table. Null until start-up fills it; the server-post and tell-a-friend slots are

@@ -5,6 +5,9 @@
 // with a log line.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 class IGameSimulation {
  public:
   virtual ~IGameSimulation() = default;
@@ -19,6 +22,13 @@ class IGameSimulation {
   // Whether a play state exists, and ending it.
   virtual bool HasPlayState() const = 0;
   virtual void TermPlayState() = 0;
+  // The running play state writes the game into the buffer; false without one or when it fails.
+  virtual bool SavePlayState(uint8_t* /*pBuffer*/, size_t /*nSize*/) { return false; }
+  // The feature table's areas: the area a level plays in, the last level at or below it that
+  // opens an area, and an area's start money at a level.
+  virtual int GetAreaOfLevel(int /*nLevel*/) const { return 1; }
+  virtual int GetLastAreaStartLevel(int nLevel) const { return nLevel; }
+  virtual int GetAreaStartMoney(int /*nArea*/, int /*nLevel*/) const { return 2000; }
 };
 
 // The simulation the game manager calls, not owned; null until the application installs one.

@@ -6,6 +6,9 @@ int g_nRequestedArea = 0;
 int64_t g_nRequestedMoney = 0;
 int g_nRequestedSales = 0;
 bool g_bPlayFromMall = false;
+bool g_bContinueSaved = false;
+int g_nAreaRequest = 0;
+bool g_bSandboxStart = false;
 
 void ResetPlayRequests() {
   g_nRequestedLevel = 0;
@@ -13,6 +16,9 @@ void ResetPlayRequests() {
   g_nRequestedMoney = 0;
   g_nRequestedSales = 0;
   g_bPlayFromMall = false;
+  g_bContinueSaved = false;
+  g_nAreaRequest = 0;
+  g_bSandboxStart = false;
 }
 
 void RequestNewGame(int nMode, int64_t nMoney) {

@@ -20,6 +20,13 @@ extern int64_t g_nRequestedMoney;
 extern int g_nRequestedSales;
 // Play follows the mall map: the player's career record is kept, not started anew.
 extern bool g_bPlayFromMall;
+// Play resumes the game in the save buffer (a continue); play reads and clears it.
+extern bool g_bContinueSaved;
+// A mall area 1..8 that play enters from the map kept in the save buffer; 0 for none.
+extern int g_nAreaRequest;
+// The title started a new sandbox: the mall map starts the player's record and shows its
+// instructions once.
+extern bool g_bSandboxStart;
 
 // A fresh start: no level asked for, area 1, no money or sales, not from the mall map.
 void ResetPlayRequests();

@@ -496,6 +496,8 @@ void CTitleState::OnDialogReply(LPARAM nReply, bool* pHandled) {
       break;
     case CMD_TITLE_DELETE_PROFILE_REPLY:
       if (g_nDialogPressedButton == DLGBTN_YES) {
+        // The profile's saved games go with it.
+        CGameMgr::DeleteProfileSaves(g_UserProfile.m_szGuid);
         g_UserMgr.RemoveByGuid(g_UserProfile.m_szGuid);
         g_UserProfile.Reset();
         g_UserMgr.EnsureCurrentUser();
@@ -529,6 +531,7 @@ bool CTitleState::OnCommand(int, int nId, LPARAM lParam) {
       RequestNewGame(nId == CMD_TITLE_NEW_CAREER ? GAMEMODE_CAREER : GAMEMODE_SANDBOX,
                      nId == CMD_TITLE_NEW_CAREER ? 2000 : 25000);
       std::memset(g_SaveGameBuffer, 0, sizeof g_SaveGameBuffer);
+      g_bSandboxStart = nId == CMD_TITLE_NEW_SANDBOX;
       if (nId == CMD_TITLE_NEW_CAREER) g_UserProfile.m_bCareerCompleted = false;
       g_StateMgr.ChangeState(nId == CMD_TITLE_NEW_CAREER ? STATE_INTRO : STATE_MALL);
       return true;
@@ -538,9 +541,9 @@ bool CTitleState::OnCommand(int, int nId, LPARAM lParam) {
       return true;
     case CMD_TITLE_CONTINUE_CAREER:
     case CMD_TITLE_CONTINUE_SANDBOX:
-      // Continuing reads the saved game, which is not part of the game yet: it fails, and the
-      // restart at the last level is asked for.
-      Post(CMD_RESTORE_LAST_LEVEL);
+      // A save that does not load gives a fresh start at the profile's last level.
+      g_nGameMode = nId == CMD_TITLE_CONTINUE_CAREER ? GAMEMODE_CAREER : GAMEMODE_SANDBOX;
+      if (!g_GameMgr.ContinueGame()) Post(CMD_RESTORE_LAST_LEVEL);
       return true;
     case CMD_OPTIONS:
       Update();

@@ -25,3 +25,15 @@ bool CMallSimulation::HasPlayState() const { return g_pPlayState != nullptr; }
 void CMallSimulation::TermPlayState() {
   if (g_pPlayState) g_pPlayState->Term();
 }
+
+bool CMallSimulation::SavePlayState(uint8_t* pBuffer, size_t nSize) {
+  // The record and the slots lie below the save file's own bytes.
+  if (!g_pPlayState || !pBuffer || nSize < CPlayState::kFirstSlotOffset + kAreas * CPlayState::kAreaSlotSize)
+    return false;
+  return g_pPlayState->Save(pBuffer) != nullptr;
+}
+int CMallSimulation::GetAreaOfLevel(int nLevel) const { return g_FeatureMgr.GetAreaOfLevel(nLevel); }
+int CMallSimulation::GetLastAreaStartLevel(int nLevel) const { return g_FeatureMgr.GetLastAreaStartLevel(nLevel); }
+int CMallSimulation::GetAreaStartMoney(int nArea, int nLevel) const {
+  return CFeatureMgr::GetAreaStartMoney(nArea, nLevel);
+}

@@ -15,4 +15,8 @@ class CMallSimulation : public IGameSimulation {
   void TermShops() override;
   bool HasPlayState() const override;
   void TermPlayState() override;
+  bool SavePlayState(uint8_t* pBuffer, size_t nSize) override;
+  int GetAreaOfLevel(int nLevel) const override;
+  int GetLastAreaStartLevel(int nLevel) const override;
+  int GetAreaStartMoney(int nArea, int nLevel) const override;
 };

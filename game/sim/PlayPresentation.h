@@ -89,6 +89,12 @@ class IPlayPresentation {
   virtual void HurryHost();
   // Every open menu closes.
   virtual void CloseMenus();
+  // The body of a saved-game section the presentation owns (the talks, the host, the bars, the
+  // menus, ...), by its name; false when it fails. A section it keeps nothing in has an empty body.
+  virtual bool SaveSection(const char* /*pName*/, CSaveWriter& /*out*/) const { return true; }
+  virtual bool LoadSection(const char* /*pName*/, CSaveReader& /*in*/) { return true; }
+  // A loaded game: the level's talks are read again.
+  virtual void ReloadLevelTalks() {}
 };
 
 // The presentation the simulation reports to, not owned; null until the application installs one.

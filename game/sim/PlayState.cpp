@@ -30,6 +30,7 @@
 #include "game/shell/SpriteHelpers.h"
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/CheatMgr.h"
 #include "game/sim/EndMgr.h"
 #include "game/sim/GoalMgr.h"
 #include "game/sim/FeatureMgr.h"
@@ -137,7 +138,7 @@ const CPlayState::SStep kEndOrder[] = {
     {"g_TipMgr", nullptr},
     {"g_AmbientMgr", [] { g_AmbientMgr.Term(); }},
     {"g_EndMgr", [] { g_EndMgr.KillSprites(); g_EndMgr.Reset(); }},
-    {"g_CheatMgr", nullptr},
+    {"g_CheatMgr", [] { g_CheatMgr.Reset(); }},
 };
 
 template <class T, size_t N>
@@ -230,8 +231,10 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
   for (const char* pName : AbsentManagers())
     DebugLog("CPlayState - %s is not part of the game yet; play runs without it\n", pName);
 
-  // A new career or sandbox starts the player's record; play that follows the mall map keeps it.
-  if (!g_bPlayFromMall) {
+  // A new career or sandbox starts the player's record; play that follows the mall map keeps it,
+  // and so does a continued game, which loads it.
+  const bool bContinue = g_bContinueSaved;
+  if (!g_bPlayFromMall && !bContinue) {
     g_Player.NewCareer();
     if (g_nGameMode == GAMEMODE_CAREER) g_Player.AddMoney(kNewCareerMoney);
     if (g_nRequestedLevel > 1) {
@@ -244,13 +247,29 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
   g_AmbientMgr.Init(g_GameMgr.m_Options.nAmbientVolume);
   g_FeatureMgr.ResetPages();
 
-  NewPlayRun();
+  if (!bContinue) NewPlayRun();
   g_bGameOver = false;
   g_bLeftClickSeen = g_bRightClickSeen = g_bKeySeen = g_bClickTakenByControl = g_bClickSeen = false;
   g_bSavePending = false;
   m_nAutoSaveTimer = 0;
-  g_GameStats.Reset();
+  g_CheatMgr.Init(g_hMainWnd);
+  if (!bContinue) g_GameStats.Reset();
   g_AreaStats.Reset();
+
+  bool bEntered = false;
+  if (bContinue) {
+    if (!RestoreSavedGame()) return true;
+    bEntered = true;
+  } else if (g_nAreaRequest > 0) {
+    if (!EnterSavedArea()) {
+      // The area is set up afresh instead.
+      g_Player.SetLevel(g_nCurrentLevel);
+      g_nAreaRequest = 0;
+      Term();
+      return Init(nId, nParam1, nParam2, nParam3);
+    }
+    bEntered = true;
+  }
 
   LoadBackground(kScreenName, 2);
   LoadBackground(kScreenName, 1);
@@ -259,11 +278,16 @@ bool CPlayState::Init(int nId, int nParam1, int nParam2, int nParam3) {
   g_nLevelFileCount = CLevelMgr::CountLevels(g_nGameMode);
   StartPlayMusic();
 
-  if (!SetSub(PLAYSUB_NEW_AREA)) DebugLog("CPlayState::Init() - the area could not be set up\n");
-  ++m_nAreaStarts;
+  if (bEntered) {
+    FadeInArea();
+  } else {
+    if (!SetSub(PLAYSUB_NEW_AREA)) DebugLog("CPlayState::Init() - the area could not be set up\n");
+    ++m_nAreaStarts;
+  }
   AddCorners();
   g_bLeaveToMall = false;
   g_bPlayFromMall = false;
+  g_bContinueSaved = false;
   DebugLog("CPlayState::Init() - Exit\n");
   return true;
 }
@@ -287,7 +311,12 @@ void CPlayState::Term() {
   if (!m_bActive) return;
   DebugLog("CPlayState::Term() - Enter\n");
   m_bTerminating = true;
-  if (!g_bGameOver) AutoSave();
+  if (!g_bGameOver) {
+    AutoSave();
+    DebugLog("CPlayState::Term() - Auto-saving the game data...\n");
+    g_GameMgr.SaveGameDataToFile(true);
+    g_bSavePending = false;
+  }
   if (g_Kiv.IsValid()) {
     if (g_Kiv.m_pSoundMgr) g_Kiv.m_pSoundMgr->StopAllExcept(kSoundGroupMusic);
     FadeOutMusic(kMusicFadeMs);
@@ -297,6 +326,8 @@ void CPlayState::Term() {
   if (CUserProfile* pStored = g_UserMgr.FindByGuid(g_UserProfile.m_szGuid)) pStored->CopyFrom(g_UserProfile);
   // The controls, tiles and sprites go before the state's own pictures, which they show.
   g_PlayGuiCtrls.RemoveAll();
+  g_bContinueSaved = false;
+  g_nAreaRequest = 0;
   g_ShopMgr.ReleaseAllImages();
   if (g_Kiv.IsValid()) {
     g_Kiv.m_pFixedMgr->DeleteAll();
@@ -372,12 +403,69 @@ bool CPlayState::AutoSave() {
   if (m_nSub != PLAYSUB_PLAY || HasSpriteWithId(SPRITE_TIP_ARROW) || g_bSimFrozen || PresentationMenuOpen() ||
       g_FeatureMgr.IsPageShown() || PresentationPhoneState() > 1 || g_EndMgr.GetState() != ENDSTATE_IDLE)
     return false;
-  static bool s_bSaid = false;
-  if (!s_bSaid) {
-    s_bSaid = true;
-    DebugLog("CPlayState::AutoSave() - the saved game is not part of the game yet; nothing is written\n");
+  const bool bSaved = g_GameMgr.SaveGameDataToMemory();
+  if (g_bSavePending) {
+    g_GameMgr.SaveGameDataToFile(true);
+    g_bSavePending = false;
   }
-  return false;
+  return bSaved;
+}
+
+bool CPlayState::RestoreSavedGame() {
+  g_bPlayLoading = true;
+  g_nCurrentLevel = g_nRequestedLevel = g_UserProfile.GetHighestUnlockedLevel(g_nGameMode);
+  g_nRequestedArea = g_nCurrentArea;
+  g_nRequestedMoney = 0;
+  g_nRequestedSales = 0;
+  if (!Load(g_SaveGameBuffer)) {
+    g_bPlayLoading = false;
+    g_bContinueSaved = false;
+    SetSub(0);
+    PostCommand(CMD_RESTORE_LAST_LEVEL, 0);
+    DebugLog("Load game data failure...\n");
+    return false;
+  }
+  if (g_bLeaveToMall) {
+    PostCommand(CMD_GOTO_MALL, 0);
+    g_bContinueSaved = false;
+    return false;
+  }
+  DebugLog("CPlayState::Init() - continuing level %i in area %i with money %lld\n", g_nCurrentLevel, g_nCurrentArea,
+           static_cast<long long>(g_Player.GetMoney()));
+  const int nSub = m_nSub;
+  // A saved sub-state that cannot be entered is normal play.
+  if (!SetSub(nSub)) SetSub(PLAYSUB_PLAY);
+  return true;
+}
+
+bool CPlayState::EnterSavedArea() {
+  g_nCurrentArea = std::clamp(g_nAreaRequest, 1, kAreaCount);
+  g_bPlayLoading = true;
+  if (!ReadAreaSlot(g_SaveGameBuffer, g_nCurrentArea) || !InitForAreaLoad()) {
+    DebugLog("CPlayState::Init() - area %i is not in the saved game; it is set up afresh\n", g_nCurrentArea);
+    return false;
+  }
+  return SetSub(PLAYSUB_PLAY);
+}
+
+bool CPlayState::InitForAreaLoad() {
+  DebugLog("CPlayState::InitForAreaLoad() - ENTER (Area = %i, Track = %i\n", g_nCurrentArea, g_nGameMode);
+  ResetGameClock();
+  g_nCurrentLevel = g_Player.GetLevel();
+  StartLevel(true);
+  const bool bTwoRows = g_MapMgr.GetRowCount() > 1;
+  g_SimMgr.SetSpawnRange(bTwoRows ? 80 : 40, bTwoRows ? 120 : 60);
+  g_MapMgr.ResetShopLevelTallies();
+  g_MapMgr.RestoreEmployees();
+  g_SimMgr.PlaceInitialCustomers(24);
+  g_MapMgr.ResetShopTimers();
+  if (IPlayPresentation* p = GetPlayPresentation()) p->Reset();
+  g_ActionMgr.Reset();
+  g_GoalStats.Reset();
+  g_nLevelTime = 0;
+  g_bLeftClickSeen = g_bRightClickSeen = g_bKeySeen = g_bClickTakenByControl = g_bClickSeen = false;
+  g_AreaStats.Reset();
+  return true;
 }
 
 bool CPlayState::SetSub(int nSub) {
@@ -410,11 +498,12 @@ bool CPlayState::SetSub(int nSub) {
       bOk = SetSub(PLAYSUB_PLAY);
       break;
     case PLAYSUB_GAME_OVER:
-      // Deleting the track's save file joins here with the saved game.
       g_bGameOver = true;
+      g_GameMgr.DeleteSaveGame(g_nGameMode);
       PostCommand(CMD_PLAY_SET_SUB2, PLAYSUB_GAME_OVER2);
       break;
     case PLAYSUB_GAME_OVER2:
+      g_GameMgr.DeleteSaveGame(g_nGameMode);
       PostCommand(kCmdGameOverDialog, 0);
       FadeMusicVolume(100, 3000);
       break;

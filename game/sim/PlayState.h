@@ -8,6 +8,9 @@
 // its row with no function: it is left out, and Init names it once in the log.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "game/shell/BaseState.h"
 #include "platform/QelTypes.h"
 
@@ -95,6 +98,11 @@ class CPlayState : public CBaseState {
     bool (*pfn)(WPARAM nFlags, int x, int y);
   };
   static constexpr int kAutoSaveMs = 1000;
+  // The saved game's layout in the save buffer: 260-byte name tags, the game record from byte 0
+  // up to the first area slot, and an 18000-byte slot for each mall area 1..8.
+  static constexpr size_t kTagSize = 260;
+  static constexpr size_t kFirstSlotOffset = 300000;
+  static constexpr size_t kAreaSlotSize = 18000;
 
   CPlayState();
   ~CPlayState() override;
@@ -131,8 +139,22 @@ class CPlayState : public CBaseState {
   // The level from its start again (money, banked money and the map as they were); false without
   // a snapshot or when it cannot be restored, and then nothing changes.
   bool Retry();
-  // True when the game's memory save ran (it is not part of the game yet: false).
+  // When play may be saved: the game is written into the save buffer, and into the save file
+  // when a save is pending. True when the buffer was written.
   bool AutoSave();
+  // The saved game (PlayStateSave.cpp). Save writes the slot of the current area, then the game
+  // record, and gives the position after the record (null on failure); Load reads the record
+  // and gives the position after it (null at the first section that fails).
+  const uint8_t* Save(uint8_t* pBuffer);
+  const uint8_t* Load(const uint8_t* pBuffer);
+  bool WriteAreaSlot(uint8_t* pBuffer, int nArea);
+  // The map of that area from its slot (with the player's section of the record, except in the
+  // career after level 50); false for a slot never written or unreadable.
+  bool ReadAreaSlot(const uint8_t* pBuffer, int nArea);
+  // The record's section names in order (up to nMax into pNames); the count of sections.
+  static int GetSectionNames(const char** pNames, int nMax);
+  // Entering a saved area: the level started again over the loaded map.
+  bool InitForAreaLoad();
   void UnlockAreaPlots();
   void AddSkipTutorialButton();
   void HideSkipTutorialButton();
@@ -154,6 +176,10 @@ class CPlayState : public CBaseState {
  private:
   // Starts a play run: the requests checked, the clock, the run's identity.
   void NewPlayRun();
+  // Continuing: the game record loaded from the save buffer (false when play goes elsewhere).
+  bool RestoreSavedGame();
+  // An area entered from the mall map with the map kept in its area slot.
+  bool EnterSavedArea();
   void AddButtons();
   void PlaceWindowButtons(int nDx, int nDy);
   void AddCorners();

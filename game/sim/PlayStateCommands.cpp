@@ -15,6 +15,8 @@
 #include "game/shell/StateMgr.h"
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/CheatMgr.h"
+#include "game/sim/DeveloperDialogs.h"
 #include "game/sim/EndMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/GoalMgr.h"
@@ -151,11 +153,9 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       PlayGameCheat();
       return true;
     case CMD_PLAY_SAVE_AND_QUIT:
-      // Writing the save file comes with the saved game; until then the write fails as a
-      // failed write does, and play goes on.
       Update();
-      NotPartOfTheGame(nId, "writing the saved game");
-      ShowOkDialog("ERROR_SAVEGAME", true, CMD_DIALOG_OK);
+      if (g_GameMgr.SaveGameDataToFile(true)) g_StateMgr.ChangeState(STATE_TITLE);
+      else ShowOkDialog("ERROR_SAVEGAME", true, CMD_DIALOG_OK);
       return true;
     case CMD_PLAY_RESTART_SUB:
       if (!IsRestartPending()) ScheduleRestart(int(lParam), 500);
@@ -258,10 +258,10 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
       return true;
     case CMD_AREA_CONTINUE:
       g_FeatureMgr.NextPage();
-      // Saving the area for the mall map's return and holding the mall still come with the saved
-      // game and the people.
+      // Holding the mall still comes with the people.
       if (g_nCurrentLevel < kLastCareerLevel) {
         g_bLeaveToMall = true;
+        g_GameMgr.SaveGameDataToMemory();
         g_ActionMgr.Add(ACTION_POST_COMMAND, CMD_GOTO_MALL, 0, 1750);
       } else {
         g_UserProfile.m_bCareerCompleted = true;
@@ -276,6 +276,7 @@ bool CPlayState::RunCommand(int nId, LPARAM lParam) {
     case CMD_PLAY_TO_MALL:
       Update();
       g_bLeaveToMall = true;
+      g_GameMgr.SaveGameDataToMemory();
       PostCommand(CMD_GOTO_MALL, 0);
       return true;
     case CMD_HELP:
@@ -354,7 +355,7 @@ void CPlayState::SkipLevelCheat(bool bLevel49) {
 bool CPlayState::OnKeyDown(WPARAM nKey, LPARAM) {
   if (GetSub() == PLAYSUB_OFF) return false;
   g_bKeySeen = true;
-  // The cheat manager sees every key first once it is part of the game.
+  g_CheatMgr.OnKey(int(nKey));
   if (nKey == VK_ESCAPE || nKey == VK_PAUSE) {
     g_bKeySeen = false;
     if (nKey == VK_PAUSE && g_bPlayDevMode) return false;
@@ -366,7 +367,17 @@ bool CPlayState::OnKeyDown(WPARAM nKey, LPARAM) {
 }
 
 bool CPlayState::OnDevKey(int nKey, bool bShift, bool bCtrl) {
-  if (bCtrl) return false;  // the developer dialogs are not part of the game yet
+  if (bCtrl) {
+    // The level-goals editor (G) is not part of the game yet.
+    if (!bShift) return false;
+    if (nKey == 'L') return ShowGotoLevelDialog(), true;
+    if (nKey == 'S') {
+      CPlot* pPlot = g_MapMgr.GetPlotUnderCursor();
+      ShowShopValuesDialog(pPlot && pPlot->HasShop() ? &pPlot->m_Shop : nullptr);
+      return true;
+    }
+    return false;
+  }
   if (bShift && nKey >= '1' && nKey <= '8') {
     if (g_nCurrentArea == nKey - '0') FillAreaWithShops(g_nCurrentArea);
     return true;

@@ -135,6 +135,12 @@ void CSimMgr::SetSpawnRange(int nMinimum, int nTarget) {
   CreateSprites();
 }
 
+void CSimMgr::SetPopulationValues(int nMinimum, int nTarget, int nPending) {
+  m_nSpawnMinimum = std::clamp(nMinimum, 0, kMaxSpawn);
+  m_nSpawnTarget = std::clamp(nTarget, 0, kMaxSpawn);
+  m_nPending = std::clamp(nPending, 0, kMaxSpawn);
+}
+
 void CSimMgr::Reset() {
   KillSprites();
   ReleaseAll();

@@ -80,6 +80,8 @@ class CSimMgr {
   int GetSpawnMinimum() const { return m_nSpawnMinimum; }
   int GetSpawnTarget() const { return m_nSpawnTarget; }
   int GetPendingSpawns() const { return m_nPending; }
+  // The developer's population values, each held to 0..168; the people stay.
+  void SetPopulationValues(int nMinimum, int nTarget, int nPending);
   bool IsFrozen() const { return m_bFrozen; }
   // Keeps the mall frozen for at least that long.
   void FreezeFor(int nMs) {

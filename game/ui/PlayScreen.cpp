@@ -1,8 +1,12 @@
 #include "game/ui/PlayScreen.h"
 
+#include <cstring>
+
 #include "engine/kiv/LogicMgr.h"
 #include "game/shell/GameServices.h"
 #include "game/shell/Logics.h"
+#include "game/shell/PlayRequests.h"
+#include "game/sim/PlayValues.h"
 #include "game/ui/BubbleMgr.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuMgr.h"
@@ -68,3 +72,20 @@ void CPlayScreen::RegisterLogics() {
   for (const SLogicRow& r : kRows)
     if (!g_Kiv.m_pLogicMgr->GetLogic(r.pName)) g_Kiv.m_pLogicMgr->Create(r.pfnLogic, r.pName, 0);
 }
+
+// The saved sections the presentation keeps: the talks' places and the host. The menus and the
+// bars keep nothing (empty bodies); the corners, the phone, the tips and the search join here with
+// their managers.
+bool CPlayScreen::SaveSection(const char* pName, CSaveWriter& out) const {
+  if (std::strcmp(pName, "g_TalkMgr") == 0) return g_TalkMgr.Save(out);
+  if (std::strcmp(pName, "g_Host") == 0) return g_Host.Save(out);
+  return true;
+}
+
+bool CPlayScreen::LoadSection(const char* pName, CSaveReader& in) {
+  if (std::strcmp(pName, "g_TalkMgr") == 0) return g_TalkMgr.Load(in);
+  if (std::strcmp(pName, "g_Host") == 0) return g_Host.Load(in);
+  return true;
+}
+
+void CPlayScreen::ReloadLevelTalks() { g_TalkMgr.ReloadLevelTalks(g_nGameMode, g_nCurrentLevel); }

@@ -12,6 +12,9 @@ class CPlayScreen : public IPlayPresentation {
   bool IsMenuOpen() const override;
   void FadeDarkening(int nMs) override;
   bool IsInputAllowed(int nArea) const override;
+  bool SaveSection(const char* pName, CSaveWriter& out) const override;
+  bool LoadSection(const char* pName, CSaveReader& in) override;
+  void ReloadLevelTalks() override;
   void StartPlay() override;
   void EndPlay() override;
   void StartLevel(int nTrack, int nLevel, bool bTutorial) override;

@@ -143,16 +143,16 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
   const std::string log = Log();
-  for (const char* name : {"g_TipMgr", "g_BottomBar", "g_CheatMgr"}) {
+  for (const char* name : {"g_TipMgr", "g_BottomBar"}) {
     const std::string line = std::string("CPlayState - ") + name + " is not part of the game yet; play runs without it";
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
   }
   for (const char* name : {"g_MapMgr", "g_SimMgr", "g_ActionMgr", "g_MenuMgr", "g_Player", "g_Host", "g_AmbientMgr",
-                           "g_GoalMgr", "g_EndMgr"})
+                           "g_GoalMgr", "g_EndMgr", "g_CheatMgr"})
     EXPECT_EQ(log.find(std::string("CPlayState - ") + name + " is not"), std::string::npos) << name;
-  EXPECT_EQ(CPlayState::CountAbsentManagers(), 8);
+  EXPECT_EQ(CPlayState::CountAbsentManagers(), 7);
 }
 
 TEST_F(PlayState, APlotClickOpensTheShopMenusWhoseCommandsBuyAndTheHostSpeaksOnTheDeveloperKey) {

@@ -8,10 +8,12 @@
 #include "engine/kiv/Kiv.h"
 #include "engine/sound/SoundMgr.h"
 #include "game/shell/DialogBaseState.h"
+#include "game/shell/DialogEmailCaptureState.h"
 #include "game/shell/DialogHelpState.h"
 #include "game/shell/DialogInGameMenuState.h"
 #include "game/shell/DialogOptionsState.h"
 #include "game/shell/DialogQuitState.h"
+#include "game/shell/DialogTellFriendState.h"
 #include "game/shell/DialogUserListState.h"
 #include "game/shell/DialogUserNameState.h"
 #include "game/shell/GameClock.h"
@@ -22,6 +24,8 @@
 #include "game/shell/LogoState.h"
 #include "game/shell/TitleState.h"
 #include "game/sim/PlayState.h"
+#include "game/ui/IntroState.h"
+#include "game/ui/MallState.h"
 #include "platform/QelKeys.h"
 #include "platform/QelPngWriter.h"
 #include "render/QelD3DMgr.h"
@@ -49,7 +53,10 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
                {63, "DIALOGS_USERLIST", &typeid(CDialogUserListState)},
                {64, "DIALOGS_HELP", &typeid(CDialogHelpState)},
                {65, "DIALOGS_HELPSHOPS", &typeid(CDialogHelpShopsState)},
-               {67, "INTRO", nullptr},  // a state of the table whose screen is not part of the game yet
+               {66, "MALL", &typeid(CMallState)},
+               {67, "INTRO", &typeid(CIntroState)},
+               {58, "DIALOGS_EMAILCAPTURE", &typeid(CDialogEmailCaptureState)},
+               {59, "DIALOGS_TELLFRIEND", &typeid(CDialogTellFriendState)},
                {0, "Unknown", nullptr},
                {5, "Unknown", nullptr},
                {53, "Unknown", nullptr},
@@ -63,9 +70,14 @@ TEST(StateFactory, MakesTheGamesStatesByIdAndRefusesTheOthers) {
     ASSERT_EQ(state != nullptr, c.type != nullptr) << c.id;
     if (state) EXPECT_EQ(typeid(*state), *c.type) << c.id;
   }
+  // Every named state is part of the game now; a table without one refuses it by name.
+  const SStateCreator partial[] = {{STATE_LOGO, [] { return static_cast<CBaseState*>(new CLogoState); }}};
+  CStateMgr::SetStateTable(partial, 1);
+  EXPECT_EQ(std::unique_ptr<CQelGameState>(mgr.CreateState(58)), nullptr);
   g_Log.Close();
+  WireSubsystems();
   const std::string log = TempFolder::Read(logPath);
-  EXPECT_NE(log.find("the INTRO state (67) is not part of the game yet"), std::string::npos);
+  EXPECT_NE(log.find("the DIALOGS_EMAILCAPTURE state (58) is not part of the game yet"), std::string::npos);
   EXPECT_EQ(log.find("(68)"), std::string::npos);  // outside the table: nothing to say
 }
 

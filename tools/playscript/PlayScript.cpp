@@ -122,6 +122,8 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
       if (bOk && !ReadInt(in, &c.b)) c.b = 0;
     } else if (sWord == "quit") {
       c.kind = SPlayCommand::kQuit;
+    } else if (sWord == "restart") {
+      c.kind = SPlayCommand::kRestart;
     } else {
       bOk = false;
     }

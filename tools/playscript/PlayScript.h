@@ -15,6 +15,7 @@
 //   command ID [N]   the command id posted to the game's window as a menu or cheat sends it
 //                    (42039 switches play's developer mode), with N as its parameter
 //   quit             the game's window is closed
+//   restart          the game ends and starts again on the same data folder; the script goes on
 // Blank lines and lines starting with "#" are skipped. A click or key that is the script's last
 // line may end the game itself (an Exit button).
 #pragma once
@@ -23,7 +24,7 @@
 #include <vector>
 
 struct SPlayCommand {
-  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kCommand, kQuit };
+  enum Kind { kClick, kKey, kType, kWait, kShot, kExpectState, kExpectLog, kDialog, kLevel, kCommand, kQuit, kRestart };
   Kind kind = kQuit;
   int nLine = 0;
   int a = 0;  // x, key code, milliseconds, state id or game mode

@@ -58,9 +58,12 @@ class CPlayDriver {
   // The game has started: its input comes from the script from now on.
   void Start() {
     m_bStarted = true;
+    m_bRestart = false;
     QelSetMessageSource(&m_Source);
-    Schedule(0);
+    Schedule(m_nResumeAt);
   }
+  // The script asked for the game to end and start again on the same data folder.
+  bool RestartAsked() const { return m_bRestart && m_nFailures == 0; }
   void Stop() { QelSetMessageSource(nullptr); }
 
   bool Started() const { return m_bStarted; }
@@ -153,6 +156,11 @@ class CPlayDriver {
         m_bFinished = true;
         Close();
         return;
+      case SPlayCommand::kRestart:
+        m_bRestart = true;
+        m_nResumeAt = i + 1;
+        Close();
+        return;
     }
     Schedule(i + 1);
   }
@@ -200,6 +208,8 @@ class CPlayDriver {
   CQelScriptedMessageSource m_Source;
   bool m_bStarted = false;
   bool m_bFinished = false;
+  bool m_bRestart = false;
+  size_t m_nResumeAt = 0;
   int m_nFailures = 0;
 };
 
@@ -264,6 +274,11 @@ int main(int argc, char** argv) {
   static int s_nInstance;
   RunProgramEntry(&s_nInstance, "", g_GameApp, hooks);
   driver.Stop();
+  while (driver.RestartAsked()) {
+    std::printf("playscript: the game starts again\n");
+    RunProgramEntry(&s_nInstance, "", g_GameApp, hooks);
+    driver.Stop();
+  }
   QelD3DTest::SetPresentObserver(nullptr);
   QelSetClockSource(nullptr);
   s_pClock = nullptr;
