@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/QelUtil.h"
-#include "engine/kiv/Dynamic.h"
 #include "engine/kiv/DynamicMgr.h"
 #include "game/shell/GameClock.h"
 #include "game/shell/GameServices.h"
@@ -26,6 +24,7 @@
 #include "game/sim/Stats.h"
 #include "platform/QelRandom.h"
 #include "tests/support/sim/DefaultMall.h"
+#include "tests/support/sim/MallInvariants.h"
 
 namespace {
 
@@ -166,86 +165,18 @@ class CSoak {
     ASSERT_EQ(nShopSales, nSales);
     ASSERT_LE((PaidInArea() + nPending) * 100, nRevenue);
     ASSERT_GE((PaidInArea() + nPending) * 100, nRevenue - 99 * nSales);
-    ASSERT_LT(g_ActionMgr.CountQueued(), CActionMgr::kSlots);
-
-    // The lines: at most six each, every spot someone's, nobody in two.
-    std::set<int> queued;
-    for (CPlot* p = g_MapMgr.GetFirstPlot(); p; p = g_MapMgr.GetNextPlot()) {
-      const CRegisterQueue& q = p->m_Queue;
-      ASSERT_GE(q.GetCount(), 0);
-      ASSERT_LE(q.GetCount(), CRegisterQueue::kSpots);
-      m_nLongestLine = std::max(m_nLongestLine, q.GetCount());
-      for (int i = 0; i < q.GetCount(); ++i) {
-        const int nId = q.GetSpot(i).nOccupant;
-        ASSERT_TRUE(queued.insert(nId).second) << nId;
-        const CPersonInst* pIn = g_SimMgr.FindById(nId);
-        ASSERT_NE(pIn, nullptr) << "a spot of nobody: " << nId;
-        ASSERT_TRUE(pIn->IsCustomer());
-        ASSERT_GE(pIn->m_nState, PERSONSTATE_TO_LINE);
-        ASSERT_LE(pIn->m_nState, PERSONSTATE_LEAVE_LINE);
-      }
-      for (int i = q.GetCount(); i < CRegisterQueue::kSpots; ++i) ASSERT_EQ(q.GetSpot(i).nOccupant, 0);
-    }
-
-    // The people: each on a path, in a line or at a register, at work or away, or gone.
-    int nPeople = 0, nCustomers = 0;
-    for (int s = 0; s < CSimMgr::kSlots; ++s) {
-      const CPersonInst* p = g_SimMgr.GetPerson(s);
-      if (!p) continue;
-      ++nPeople;
-      ASSERT_LT(p->m_nRow, g_MapMgr.GetRowCount());
-      if (p->m_bRemove) continue;
-      if (p->IsCustomer()) {
-        ++nCustomers;
-        const bool bInLine = queued.count(p->m_nId) != 0;
-        switch (p->m_nState) {
-          case PERSONSTATE_WALK:
-          case PERSONSTATE_RETURN: {
-            ASSERT_FALSE(bInLine) << p->m_nId;
-            const CMapPath& path = g_MapMgr.GetRow(p->m_nRow)->m_Path;
-            int nTop, nBottom;
-            path.GetYRange(p->m_nX, &nTop, &nBottom);
-            ASSERT_GE(p->m_nX, CPersonInst::kLeftExit - 1);
-            ASSERT_LE(p->m_nX, CPersonInst::kRightExit + 1);
-            if (p->m_nState == PERSONSTATE_WALK) {
-              ASSERT_GE(p->m_nY, nTop - 12) << p->m_nId;
-              ASSERT_LE(p->m_nY, nBottom + 12) << p->m_nId;
-            }
-            break;
-          }
-          case PERSONSTATE_TO_LINE:
-          case PERSONSTATE_IN_LINE:
-          case PERSONSTATE_PAYING:
-          case PERSONSTATE_LEAVE_LINE:
-            ASSERT_TRUE(bInLine) << p->m_nId;
-            break;
-          default:
-            FAIL() << "a customer in state " << p->m_nState;
-        }
-      } else {
-        ASSERT_TRUE(p->IsEmployeeKind());
-        ASSERT_GE(p->m_nState, PERSONSTATE_AT_WORK);
-        ASSERT_NE(p->GetEmployerShop(), nullptr) << p->m_nId;
-      }
-    }
-    ASSERT_EQ(nPeople, g_SimMgr.GetPeopleCount());
+    // The lines, the people and their sprites, the timed actions.
+    int nPeople = 0, nLongest = 0;
+    ASSERT_EQ(mallsim::BrokenMallInvariant(&nPeople, &nLongest), "");
     m_nMostPeople = std::max(m_nMostPeople, nPeople);
-    ASSERT_LE(nCustomers, g_SimMgr.GetSpawnTarget());
-    // Every person still in the mall has its sprite; no sprite outlives its person.
-    for (int s = 0; s < CSimMgr::kSlots; ++s)
-      if (const CPersonInst* p = g_SimMgr.GetPerson(s); p && !p->m_bRemove) ASSERT_NE(p->GetSprite(), nullptr) << p->m_nId;
-    int nSprites = 0;
-    for (CDynamic* d : g_Kiv.m_pDynamicMgr->GetList())
-      if (d->m_nId == SPRITE_PERSON && !(d->m_nFlags & DYNFLAG_DELETE)) ++nSprites;
-    ASSERT_LE(nSprites, nPeople);
+    m_nLongestLine = std::max(m_nLongestLine, nLongest);
   }
   // The money paid in counts the areas before this one too; the area's tallies only this one.
   int64_t PaidInArea() const { return s_nPaid - m_nPaidAtAreaStart; }
 
   void CheckCleared(const SStage& stage) {
     SCOPED_TRACE("after area " + std::to_string(stage.nArea));
-    EXPECT_EQ(g_SimMgr.GetPeopleCount(), 0);
-    EXPECT_EQ(g_ActionMgr.CountQueued(), 0);
+    EXPECT_EQ(mallsim::BrokenClearedInvariant(), "");
     EXPECT_EQ(g_Kiv.m_pDynamicMgr->GetCount(), 0u);
     m_nPaidAtAreaStart = s_nPaid;
   }

@@ -23,10 +23,8 @@
 #include "game/shell/GameApp.h"
 #include "game/shell/GameMgr.h"
 #include "game/shell/GameServices.h"
-#include "game/shell/PlayRequests.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/StateMgr.h"
-#include "game/sim/FeatureMgr.h"
 #include "platform/QelClock.h"
 #include "platform/QelD3D9.h"
 #include "platform/QelMessageSource.h"
@@ -34,6 +32,7 @@
 #include "platform/QelWindow.h"
 #include "render/QelD3DMgr.h"
 #include "render/QelScreenMgr.h"
+#include "tools/common/PlayInput.h"
 #include "tools/playscript/PlayScript.h"
 
 namespace fs = std::filesystem;
@@ -98,25 +97,11 @@ class CPlayDriver {
     if (i + 1 == commands.size() && (c.kind == SPlayCommand::kClick || c.kind == SPlayCommand::kKey))
       m_bFinished = true;
     switch (c.kind) {
-      case SPlayCommand::kClick: {
-        int x = c.a, y = c.b;
-        if (g_Kiv.m_pScreenMgr && g_Kiv.m_pScreenMgr->IsInitialised()) g_Kiv.m_pScreenMgr->GameToWindow(&x, &y);
-        const LPARAM at = MAKELPARAM(x, y);
-        m_Source.Add(nullptr, WM_MOUSEMOVE, 0, at);
-        m_Source.Add(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        m_Source.AddIdle(1);
-        m_Source.Add(nullptr, WM_LBUTTONUP, 0, at);
-        m_Source.AddIdle(1);
+      case SPlayCommand::kClick:
+        PlayClick(m_Source, c.a, c.b);
         break;
-      }
       case SPlayCommand::kKey:
-        for (int nHeld : c.held) m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(nHeld), 1);
-        m_Source.Add(nullptr, WM_KEYDOWN, WPARAM(c.a), 1);
-        m_Source.AddIdle(1);
-        m_Source.Add(nullptr, WM_KEYUP, WPARAM(c.a), LPARAM(0xC0000001u));
-        for (auto it = c.held.rbegin(); it != c.held.rend(); ++it)
-          m_Source.Add(nullptr, WM_KEYUP, WPARAM(*it), LPARAM(0xC0000001u));
-        m_Source.AddIdle(1);
+        PlayKey(m_Source, c.a, c.held);
         break;
       case SPlayCommand::kCommand:
         m_Source.Add(nullptr, WM_COMMAND, WPARAM(c.a), LPARAM(c.b));
@@ -128,8 +113,7 @@ class CPlayDriver {
           Fail(c, "type: the text is not UTF-8");
           return;
         }
-        for (size_t k = 0; k < text.size() && text[k]; ++k) m_Source.Add(nullptr, WM_UNICHAR, WPARAM(text[k]), 1);
-        m_Source.AddIdle(1);
+        PlayText(m_Source, text.data());
         break;
       }
       case SPlayCommand::kWait: {
@@ -166,7 +150,7 @@ class CPlayDriver {
         }
         break;
       case SPlayCommand::kLevel:
-        StartLevel(c.a, c.b);
+        PlayLevel(m_Source, c.a, c.b);
         break;
       case SPlayCommand::kQuit:
         m_bFinished = true;
@@ -179,19 +163,6 @@ class CPlayDriver {
         return;
     }
     Schedule(i + 1);
-  }
-
-  // As the front end hands over to play: the mode and the requests, then the play command.
-  void StartLevel(int nMode, int nLevel) {
-    g_nGameMode = nMode;
-    g_nRequestedLevel = nLevel;
-    const int nArea = nMode == GAMEMODE_CAREER ? g_FeatureMgr.GetAreaOfLevel(nLevel) : 0;
-    g_nRequestedArea = nArea > 0 ? nArea : 1;
-    g_nRequestedMoney = 0;
-    g_nRequestedSales = 0;
-    g_bPlayFromMall = false;
-    m_Source.Add(nullptr, WM_COMMAND, CMD_PLAY, 0);
-    m_Source.AddIdle(1);
   }
 
   // As the play screen opens them: the help at a topic, the others darkened at the pane's place.
