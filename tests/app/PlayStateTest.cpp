@@ -143,12 +143,8 @@ TEST_F(PlayState, ManagersRunInTheirFixedOrderAndEachMissingOneIsNamedOnce) {
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
   const std::string log = Log();
-  for (const char* name : {"g_EventMgr"}) {
-    const std::string line = std::string("CPlayState - ") + name + " is not part of the game yet; play runs without it";
-    const size_t at = log.find(line);
-    EXPECT_NE(at, std::string::npos) << name;
-    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << name;
-  }
+  // Every manager is part of the game: none is named as missing.
+  EXPECT_EQ(log.find("is not part of the game yet; play runs without it"), std::string::npos);
   for (const char* name : {"g_MapMgr", "g_ActionMgr", "g_Player", "g_AmbientMgr", "g_SimMgr", "g_Host", "g_BottomBar",
                            "g_CornerMgr", "g_PhoneMgr", "g_TipMgr", "g_WaldoMgr", "g_TopBar", "g_MenuMgr", "g_GoalMgr",
                            "g_EndMgr", "g_CheatMgr", "g_EventMgr"})
