@@ -771,9 +771,9 @@ SHAPES = {
 }
 
 
-def ware(spec, x, y, h):
-    """One ware of a kind: spec is (shape, colour, second colour)."""
-    shape, c1, c2 = spec
+def ware(desc, x, y, h):
+    """One ware of a kind: desc is (shape, colour, second colour)."""
+    shape, c1, c2 = desc
     return SHAPES[shape](x, y, h, c1, c2)
 
 

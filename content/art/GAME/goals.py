@@ -71,8 +71,8 @@ def bag(cx, cy):
     return mall_ware(("bag", "coral", "sun"))(cx, cy)
 
 
-def mall_ware(spec):
-    return menus.ware_icon(spec, 30)
+def mall_ware(desc):
+    return menus.ware_icon(desc, 30)
 
 
 def super_star(cx, cy):

@@ -338,11 +338,11 @@ def feature_dialog():
             text(w / 2, 296, "for you in the mall!", 20, fill="slate")]
     # A shelf of wares along the bottom.
     body.append(rounded(60, 380, w - 120, 10, 4, PALETTE["orange"], stroke_width=3))
-    for i, spec in enumerate((("lolly", "pink", "white"), ("books", "coral", "teal"),
+    for i, desc in enumerate((("lolly", "pink", "white"), ("books", "coral", "teal"),
                               ("ball", "orange", "ink"), ("gift", "purple", "sun"),
                               ("flower", "pink", "orange"), ("teddy", "#D9A066", "cream"),
                               ("guitar", "skydeep", "ink"))):
-        body.append(mk.ware(spec, 92 + i * 53, 380, 34))
+        body.append(mk.ware(desc, 92 + i * 53, 380, 34))
     for x, y, c in ((96, 160, "pink"), (408, 160, "mint"), (150, 132, "sun"), (354, 132, "sky")):
         body.append(star(x, y, 14, 6, c, stroke_width=2.5))
     return [ArtItem(frame_path(G + "FEATURES/DIALOG", f), svg(w, h, "\n".join(body)), w, h, None)

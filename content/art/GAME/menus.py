@@ -121,8 +121,8 @@ def item_button(folder, base, icon):
     return out
 
 
-def ware_icon(spec, size=28):
-    return lambda cx, cy: mk.ware(spec, cx, cy + size / 2, size)
+def ware_icon(desc, size=28):
+    return lambda cx, cy: mk.ware(desc, cx, cy + size / 2, size)
 
 
 def person_icon(group, name):
@@ -288,8 +288,8 @@ MANAGE_BUTTONS = [
 
 def item_buttons():
     out = kind_items()
-    for name, base, spec in CATEGORY_BUTTONS:
-        out += item_button(M + "BUTTONS/" + name, base, ware_icon(spec))
+    for name, base, desc in CATEGORY_BUTTONS:
+        out += item_button(M + "BUTTONS/" + name, base, ware_icon(desc))
     for name, base, icon in MANAGE_BUTTONS:
         out += item_button(M + "BUTTONS/" + name, base if base != "ink" else "#5A4E7C", icon)
     return out

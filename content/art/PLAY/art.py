@@ -82,33 +82,33 @@ def tip_picture():
             + '<ellipse cx="238" cy="140" rx="9" ry="14" fill="#FFF" opacity="0.6"/>')
 
 
-def picture(spec):
-    kind = spec[0]
+def picture(desc):
+    kind = desc[0]
     if kind == "shop":
-        return shop_picture(spec[1])
+        return shop_picture(desc[1])
     if kind == "flair":
-        return shop_picture(spec[1], flair=spec[2])
+        return shop_picture(desc[1], flair=desc[2])
     if kind == "staff":
-        out = [shop_picture(spec[3], x=PW / 2 - 70, y=PIC_Y - 14, scale=0.6, level=2),
-               person_picture(spec[1], spec[2], PW / 2 + 110, PIC_Y + 10, 2.6)]
+        out = [shop_picture(desc[3], x=PW / 2 - 70, y=PIC_Y - 14, scale=0.6, level=2),
+               person_picture(desc[1], desc[2], PW / 2 + 110, PIC_Y + 10, 2.6)]
         return "\n".join(out)
     if kind == "ad":
         return ('<g transform="translate(%g %g) scale(2.3) translate(-30 -24)">%s</g>'
-                % (PW / 2 - 90, PIC_Y - 20, _inner(mall.ad_badge(*spec[1:])))
+                % (PW / 2 - 90, PIC_Y - 20, _inner(mall.ad_badge(*desc[1:])))
                 + crowd(PW / 2 + 80, PIC_Y + 10, ["WOMAN3", "MAN5", "GIRL2", "BOY4"], 1.7, 40))
     if kind == "icon":
-        draw = dict(mall.ICONS)[spec[1]]
+        draw = dict(mall.ICONS)[desc[1]]
         return (icon_picture(draw, PW / 2 - 80, PIC_Y - 40, 2.2)
-                + person_picture(spec[2], spec[3], PW / 2 + 60, PIC_Y + 10, 2.4, spec[4]))
+                + person_picture(desc[2], desc[3], PW / 2 + 60, PIC_Y + 10, 2.4, desc[4]))
     if kind == "decor":
-        return "\n".join([shop_picture("GIFTS", y=PIC_Y - 26, scale=0.6, level=spec[2]),
-                          swatch_row(spec[1], PIC_Y + 66, "sw")])
+        return "\n".join([shop_picture("GIFTS", y=PIC_Y - 26, scale=0.6, level=desc[2]),
+                          swatch_row(desc[1], PIC_Y + 66, "sw")])
     if kind == "people":
-        return crowd(PW / 2, PIC_Y + 4, spec[1], 2.3, 70, 1)
+        return crowd(PW / 2, PIC_Y + 4, desc[1], 2.3, 70, 1)
     if kind == "event":
-        return (shop_picture(spec[1], x=PW / 2 - 60, y=PIC_Y - 10, scale=0.6)
-                + bubble(PW / 2 + 120, PIC_Y - 60, spec[2], spec[3])
-                + person_picture("CUSTOMERS", spec[4], PW / 2 + 120, PIC_Y + 12, 2.3, 1))
+        return (shop_picture(desc[1], x=PW / 2 - 60, y=PIC_Y - 10, scale=0.6)
+                + bubble(PW / 2 + 120, PIC_Y - 60, desc[2], desc[3])
+                + person_picture("CUSTOMERS", desc[4], PW / 2 + 120, PIC_Y + 12, 2.3, 1))
     if kind == "super":
         sx, sy, scale = PW / 2, PIC_Y - 8, 0.68
         bx, by = sx - 84 * scale, sy - 76 * scale
@@ -120,7 +120,7 @@ def picture(spec):
     if kind == "tip":
         return tip_picture()
     if kind == "area":
-        return area_picture(spec[1])
+        return area_picture(desc[1])
     if kind == "finale":
         out = ['<circle cx="252" cy="178" r="86" fill="%s" opacity="0.35"/>' % PALETTE["sun"]]
         for i in range(9):
@@ -324,11 +324,11 @@ def area_pages():
     return pages
 
 
-def page_svg(title, line, spec, accent):
+def page_svg(title, line, desc, accent):
     lines = textwrap.wrap(line, 46)
     if len(lines) > 3:
         raise ValueError("the text of page %r needs %d lines; 3 fit" % (title, len(lines)))
-    body = [mall.feature_page_frame(title, accent), picture(spec)]
+    body = [mall.feature_page_frame(title, accent), picture(desc)]
     # The text sits between the picture and the continue button (353..401).
     y0 = 306 - (len(lines) - 1) * 10.5
     body.append(rounded(34, 270, PW - 68, 72, 16, PALETTE["cream"], stroke_width=0))
@@ -384,9 +384,9 @@ def generate():
     out += button_set("PLAY/IMAGES/BUTTONS/MENU", 72, 26, "Menu", "skydeep", 13)
     out += button_set("PLAY/IMAGES/BUTTONS/SKIPTUTORIAL", 190, 30, "Skip tutorial", "orange", 14)
     accents = ["purple", "skydeep", "coral", "leaf", "orange", "teal", "pink"]
-    for n, (title, line, spec) in sorted(feature_pages().items()):
-        accent = "skydeep" if spec[0] in ("shop",) else accents[n % len(accents)]
-        out.append(page_item(n, page_svg(title, line, spec, accent)))
-    for n, (title, line, spec) in sorted(area_pages().items()):
-        out.append(page_item(n, page_svg(title, line, spec, "sun" if n == 150 else "mint")))
+    for n, (title, line, desc) in sorted(feature_pages().items()):
+        accent = "skydeep" if desc[0] in ("shop",) else accents[n % len(accents)]
+        out.append(page_item(n, page_svg(title, line, desc, accent)))
+    for n, (title, line, desc) in sorted(area_pages().items()):
+        out.append(page_item(n, page_svg(title, line, desc, "sun" if n == 150 else "mint")))
     return out
