@@ -18,6 +18,7 @@
 #include "game/sim/MapMgr.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
+#include "game/sim/SaveCursor.h"
 #include "game/ui/BottomBar.h"
 #include "game/ui/BubbleMgr.h"
 #include "game/ui/CornerMgr.h"
@@ -267,8 +268,7 @@ void CPlayScreen::RegisterLogics() {
     if (!g_Kiv.m_pLogicMgr->GetLogic(r.pName)) g_Kiv.m_pLogicMgr->Create(r.pfnLogic, r.pName, 0);
 }
 
-// The saved sections the presentation keeps, by name. The menus and the top bar keep nothing
-// (empty bodies).
+// The saved sections the presentation keeps, by name. The menus keep nothing (an empty body).
 namespace {
 
 // The level's own talks are in place before their saved places are read (the level is known by
@@ -299,6 +299,13 @@ const SViewSection kViewSections[] = {
     VIEW_SECTION("g_WaldoMgr", g_WaldoMgr),
     VIEW_SECTION("g_BottomBar", g_BottomBar),
     VIEW_SECTION("g_Host", g_Host),
+    // The top bar keeps nothing; its load puts its money and level up again (an engine that
+    // cannot show them is no fault of the save).
+    {"g_TopBar", [](CSaveWriter& out) { return g_TopBar.Save(out); },
+     [](CSaveReader& in) {
+       g_TopBar.Load(in);
+       return in.IsOk();
+     }},
 };
 #undef VIEW_SECTION
 
