@@ -79,7 +79,7 @@ bool CPlayScreen::IsMenuOpen() const { return g_MenuMgr.GetOpenCount() > 0; }
 
 const CPlot* CPlayScreen::GetMenuPlot() const { return IsMenuOpen() ? g_MenuMgr.GetOwnerPlot() : nullptr; }
 
-void CPlayScreen::FadeDarkening(int) {}
+void CPlayScreen::FadeDarkening(int nMs) { SetNextDarkenFadeOut(nMs); }
 
 bool CPlayScreen::IsInputAllowed(int nArea) const { return g_TipMgr.IsInputAllowed(nArea); }
 
