@@ -379,8 +379,7 @@ bool CSimMgr::OnClick(WPARAM, int x, int y) {
   if (!pPerson) return false;
   // The click counts whoever answers it: a big spender shops once it has been clicked.
   ++pPerson->m_nClicks;
-  // The wanted customer of the search is found; what other customers then say is the corner
-  // portrait's, which joins here with the big spenders' talk.
+  // The wanted customer of the search is found; another customer speaks in the corner portrait.
   IPlayPresentation* pPresentation = GetPlayPresentation();
   return pPresentation && pPresentation->OnPersonClicked(pPerson);
 }
