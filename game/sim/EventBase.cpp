@@ -281,7 +281,7 @@ void CEventPurchase::Expire() {
   pCustomer->SetState(PERSONSTATE_LEAVE_LINE);
   pCustomer->m_nWait = 700;
   g_ActionMgr.Add(ACTION_BROKEN_HEART_ICON, m_nPerson, 0, 500);
-  if (IPlayPresentation* p = GetPlayPresentation()) p->OnLostSale();
+  if (IPlayPresentation* p = GetPlayPresentation()) p->OnLostSale(pCustomer);
   if (pShop) g_ActionMgr.Add(ACTION_RATING_DOWN, pShop->GetId(), GetRatingPenalty(), 500);
   LockPlotClicks(pPlot);
   PlaySoundEffect("GAME_EVENTS_PURCHASEEXPIRE");

@@ -84,7 +84,8 @@ class IPlayPresentation {
   virtual void CloseMenus() {}
   // The bars' pictures join the fixed tiles of the play screen.
   virtual void AddBackgrounds() {}
-  // A click on a person: true when the search took it (the wanted customer was found).
+  // A click on a person: true when it was taken (the wanted customer found, or a customer who
+  // speaks in the corner portrait).
   virtual bool OnPersonClicked(CPersonInst*) { return false; }
   // The customer type the search wants walking in the mall (null when none).
   virtual CPersonType* GetWantedType() const { return nullptr; }
@@ -107,8 +108,8 @@ class IPlayPresentation {
   virtual bool IsGoalLessonActive() const { return false; }
   virtual void CancelShownTips() {}
   virtual void PointArrowAt(int /*x*/, int /*y*/, int /*nDelay*/, bool /*bDismissAlways*/) {}
-  // A customer left without paying (the lost-sale reminder); a shop event started.
-  virtual void OnLostSale() {}
+  // A customer left without paying (the lost-sale reminder points at them); a shop event started.
+  virtual void OnLostSale(CPersonInst* /*pCustomer*/) {}
   virtual void OnShopEventStarted() {}
   // The body of a saved-game section the presentation owns (the talks, the host, the bars, the
   // menus, ...), by its name; false when it fails. A section it keeps nothing in has an empty body.

@@ -573,6 +573,7 @@ bool CPlayState::SetSub_Reset() {
 bool CPlayState::StartLevel(bool bSnapshot) {
   g_GoalMgr.ClearGoals();
   g_LevelMgr.LoadLevel(g_nCurrentLevel, g_nGameMode);
+  DebugLog("CPlayState::StartLevel() - level %i of track %i\n", g_nCurrentLevel, g_nGameMode);
   if (IPlayPresentation* p = GetPlayPresentation())
     p->StartLevel(g_nGameMode, g_nCurrentLevel, g_LevelMgr.IsTutorialLevel());
   g_EndMgr.KillSprites();

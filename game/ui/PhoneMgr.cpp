@@ -26,6 +26,7 @@
 #include "game/sim/Player.h"
 #include "game/sim/SaveCursor.h"
 #include "game/ui/CornerMgr.h"
+#include "game/sim/EndMgr.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuMgr.h"
 #include "game/ui/PlayContext.h"
@@ -36,7 +37,7 @@
 
 CPhoneMgr g_PhoneMgr;
 
-bool IsPlayEndSequenceRunning() { return false; }
+bool IsPlayEndSequenceRunning() { return g_EndMgr.GetState() != ENDSTATE_IDLE; }
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "game/sim/EventMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
+#include "game/sim/PersonInst.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/SaveCursor.h"
@@ -79,7 +80,7 @@ bool CPlayScreen::IsMenuOpen() const { return g_MenuMgr.GetOpenCount() > 0; }
 
 const CPlot* CPlayScreen::GetMenuPlot() const { return IsMenuOpen() ? g_MenuMgr.GetOwnerPlot() : nullptr; }
 
-void CPlayScreen::FadeDarkening(int) {}
+void CPlayScreen::FadeDarkening(int nMs) { SetNextDarkenFadeOut(nMs); }
 
 bool CPlayScreen::IsInputAllowed(int nArea) const { return g_TipMgr.IsInputAllowed(nArea); }
 
@@ -203,7 +204,14 @@ std::unique_ptr<IGoalTipBubble> CPlayScreen::CreateGoalTipBubble(int nTip) {
 
 
 bool CPlayScreen::OnPersonClicked(CPersonInst* pPerson) {
-  return g_WaldoMgr.IsTarget(pPerson) && g_WaldoMgr.OnFound();
+  if (!pPerson) return false;
+  if (g_WaldoMgr.IsTarget(pPerson) && g_WaldoMgr.OnFound()) return true;
+  // A clicked customer speaks in the corner portrait: a greeting, or while the search runs that
+  // they are not the one wanted; a big spender offers to buy on the first click.
+  if (!pPerson->IsCustomer()) return false;
+  const char* pTalk = g_WaldoMgr.GetWantedType() ? "NotWaldo" : "Hello";
+  if (pPerson->IsBigSpender()) pTalk = pPerson->m_nClicks <= 1 ? "BigSpenderBuy" : "BigSpenderHello";
+  return g_CornerMgr.Request(CORNER_CUSTOMER, pPerson->m_pType, pTalk, false, 0);
 }
 
 CPersonType* CPlayScreen::GetWantedType() const { return g_WaldoMgr.GetWantedType(); }
@@ -219,6 +227,10 @@ void CPlayScreen::CancelShownTips() { g_TipMgr.CancelShownTips(); }
 void CPlayScreen::PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) {
   g_TipMgr.PointRedArrowAt(x, y, nDelay, bDismissAlways);
 }
+
+void CPlayScreen::OnLostSale(CPersonInst* pCustomer) { g_TipMgr.RemindLostSale(pCustomer); }
+
+void CPlayScreen::OnShopEventStarted() { g_TipMgr.OnShopEventStarted(); }
 
 namespace {
 

@@ -39,6 +39,8 @@ class CPlayScreen : public IPlayPresentation {
   std::unique_ptr<IGoalTipBubble> CreateGoalTipBubble(int nTip) override;
   void CancelShownTips() override;
   void PointArrowAt(int x, int y, int nDelay, bool bDismissAlways) override;
+  void OnLostSale(CPersonInst* pCustomer) override;
+  void OnShopEventStarted() override;
 
   // The presentation's sprite logics given to the logic registry (and to an engine already
   // running), and its timed actions to the action manager; the application calls it before the

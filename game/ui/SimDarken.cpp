@@ -5,6 +5,7 @@
 #include "game/shell/GameHelpers.h"
 #include "game/shell/LogicFields.h"
 #include "game/sim/Plot.h"
+#include "game/sim/RetryMgr.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuMgr.h"
 #include "game/ui/PlayContext.h"
@@ -23,6 +24,7 @@ enum : int {
 };
 
 const RECT kStrip = {0, 36, 1023, 740};
+int s_nNextFadeOutMs = 0;
 
 bool Faded(CSprite* p, CLogic* pLogic, int nFrom, int nTo) {
   const int a = int(LogicTime(pLogic, LOGICFIELD_TIME1)), b = int(LogicTime(pLogic, LOGICFIELD_TIME2));
@@ -42,6 +44,8 @@ bool BottomMenuClosing() {
 }
 
 }  // namespace
+
+void SetNextDarkenFadeOut(int nMs) { s_nNextFadeOutMs = nMs > 0 ? nMs : 0; }
 
 int SimDarkenLogic(CDynamic* pDynamic) {
   if (!pDynamic || pDynamic->GetType() != KIVTYPE_SPRITE || !pDynamic->m_pLogic) return 1;
@@ -75,7 +79,7 @@ int SimDarkenLogic(CDynamic* pDynamic) {
       if (pLogic->m_nState != DARK_FADE_IN) break;
       [[fallthrough]];
     case DARK_FADE_IN:
-      Window(pLogic, IsPlayEndSequenceRunning() ? kDarkenSlowFadeMs : kDarkenFadeMs);
+      Window(pLogic, IsPlayEndSequenceRunning() || g_RetryMgr.IsDialogShown() ? kDarkenSlowFadeMs : kDarkenFadeMs);
       pLogic->m_nState = DARK_FADING_IN;
       [[fallthrough]];
     case DARK_FADING_IN:
@@ -86,7 +90,8 @@ int SimDarkenLogic(CDynamic* pDynamic) {
       p->m_nDrawFlags = (p->m_nDrawFlags | VISFLAG_TRANSLUCENT) & ~VISFLAG_HIDDEN;
       const bool bLeave = p->m_nFrame == 1 ? !bMenus || BottomMenuClosing() : !IsMallFrozen();
       if (!bLeave) break;
-      Window(pLogic, kDarkenFadeMs);
+      Window(pLogic, s_nNextFadeOutMs > 0 ? s_nNextFadeOutMs : kDarkenFadeMs);
+      s_nNextFadeOutMs = 0;
       pLogic->m_nState = DARK_FADING_OUT;
       [[fallthrough]];
     }

@@ -10,3 +10,5 @@ constexpr int kDarkenFadeMs = 200;
 constexpr int kDarkenSlowFadeMs = 1200;
 
 int SimDarkenLogic(CDynamic* pDynamic);
+// The darkening's next fade-out takes this long (a feature page closing lets it fade slowly).
+void SetNextDarkenFadeOut(int nMs);

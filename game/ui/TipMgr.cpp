@@ -17,7 +17,11 @@
 #include "game/shell/Tween.h"
 #include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
+#include "game/sim/EventBase.h"
+#include "game/sim/EventMgr.h"
 #include "game/sim/GoalBase.h"
+#include "game/sim/GoalMgr.h"
+#include "game/sim/Stats.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
 #include "game/sim/MapRow.h"
@@ -26,7 +30,6 @@
 #include "game/sim/PlayValues.h"
 #include "game/sim/Plot.h"
 #include "game/sim/SaveCursor.h"
-#include "game/sim/ShopEvents.h"
 #include "game/sim/SimMgr.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuControl.h"
@@ -60,8 +63,17 @@ enum : int {
   MENUCMD_FLOORS = 24111,
   MENUCMD_WALLS = 24110,
   MENUCMD_SIGNS = 24114,
+  MENUCMD_INVENTORY = 24009,
+  MENUCMD_ADVERTISING = 24006,
+  MENUCMD_STAFFING = 24005,
+  MENUCMD_FLAIR = 24007,
+  MENUCMD_CLOSESHOP = 24003,
 };
 constexpr int kNewShopMenu = 13;
+constexpr int kShopMainMenu = 11;
+// The goal timer's red part, where the timer lessons point.
+constexpr int kGoalTimerX = 902;
+constexpr int kGoalTimerY = 105;
 
 CSprite* SpriteOf(CDynamic* p) {
   return p && p->GetType() == KIVTYPE_SPRITE && p->m_pLogic ? static_cast<CSprite*>(p) : nullptr;
@@ -93,6 +105,12 @@ void SendAway(CSprite* p) {
 
 int OpenMenus() { return g_MenuMgr.GetOpenCount(); }
 
+bool HasArrowAtCommand(int nCommand) {
+  for (CSprite* p : Arrows())
+    if (!Leaving(p) && LogicInt(p->m_pLogic.get(), LOGICFIELD_ARROW_COMMAND) == nCommand) return true;
+  return false;
+}
+
 bool TopMenuHasButton(int nCommand) {
   const CMenuBase* pTop = g_MenuMgr.GetTopMenu();
   return pTop && pTop->FindButton(nCommand);
@@ -110,18 +128,12 @@ int ForEachPlot(F f) {
   return n;
 }
 
-// Purchases waiting at a register: the events' bubbles over the customers there; while the mall
-// has no events, the customers in a checkout line stand in for them.
+// Purchases waiting at a register: the events' bubbles over the customers there.
 int CountPurchaseEvents() {
   int n = 0;
-  const IShopEvents* pEvents = GetShopEvents();
-  for (int i = 0; i < CSimMgr::kSlots; ++i) {
-    const CPersonInst* p = g_SimMgr.GetPerson(i);
-    if (!p || !p->IsCustomer()) continue;
-    if (pEvents ? pEvents->GetPersonEventType(p) > 0
-                : p->m_nState == PERSONSTATE_IN_LINE || p->m_nState == PERSONSTATE_PAYING)
-      ++n;
-  }
+  for (int i = 0; i < CEventMgr::kSlots; ++i)
+    if (const CEventBase* p = g_EventMgr.GetEvent(i))
+      if (p->IsPurchase() && !p->m_bDone) ++n;
   return n;
 }
 
@@ -216,35 +228,20 @@ void CTipMgr::RunTips() {
   RunLevelScript();
 }
 
-void CTipMgr::RunLevelScript() {
-  switch (m_nTipSet) {
-    case 1:
-      if (g_LevelMgr.IsTutorialLevel()) RunTutorial();
-      break;
-    case 2:
-      RunLevel2();
-      break;
-    case 3:
-    case 5:
-      RunInventoryReminders();
-      break;
-    case 4:
-      if (!RunOpenShopReminder(57, "Remind_OpenThirdShop", 2, 20000)) RunInventoryReminders();
-      break;
-    default:
-      break;
-  }
-}
-
 // ---- the tutorial ----------------------------------------------------------------------------
 
 void CTipMgr::RunTutorial() {
   // The walls' and the sign's lessons point on at the swatch button once the decor menu is up.
-  for (int nEntry : {20, 21})
-    if (GetStep(nEntry) == 2 && OpenMenus() > 2) {
+  for (int nEntry : {20, 21}) {
+    if (GetStep(nEntry) != 2) continue;
+    if (OpenMenus() > 2) {
       SetInputArea(INPUTAREA_MENUS, 0);
       SetStep(nEntry, 3);
+    } else if (OpenMenus() == 2) {
+      const int nCommand = nEntry == 20 ? MENUCMD_WALLS : MENUCMD_SIGNS;
+      if (!HasArrowAtCommand(nCommand)) ArrowAtMenuButton(nCommand, 3, false, 250);
     }
+  }
   for (int nStep : kTutorialOrder) {
     if (GetStep(nStep) >= 2) continue;
     RunTutorialStep(nStep);
@@ -369,9 +366,9 @@ bool CTipMgr::RunTutorialStep(int nStep) {
         SetInputArea(INPUTAREA_MENUS, 0);
         ArrowAtMenuButton(MENUCMD_DECOR, 3, false, 250);
       } else if (OpenMenus() > 1) {
+        // The line goes on: it holds until the swatch is picked. The arrow at the swatch button
+        // comes once the decor menu has zoomed in (below).
         SetInputArea(INPUTAREA_MENUS, 0);
-        g_Host.Hurry();
-        ArrowAtMenuButton(nStep == 20 ? MENUCMD_WALLS : MENUCMD_SIGNS, 3, false, 250);
         SetStep(nStep, 2);
       }
       return true;
@@ -442,9 +439,47 @@ bool CTipMgr::RunLevel2() {
     }
     if (GetStep(41) < 2) return true;
   }
+  if (bTaught && RunGoalLesson(42, "Goals")) return true;
+  if (bTaught && RunGoalLesson(43, "BonusTimer")) return true;
   if (RunOpenShopReminder(53, "Remind_OpenFirstShop", 0, 15000)) return true;
   if (RunOpenShopReminder(54, "Remind_OpenSecondShop", 1, GetStep(53) >= 2 ? 40000 : 30000)) return true;
   return RunShopMenuReminder();
+}
+
+bool CTipMgr::RunGoalLesson(int nEntry, const char* pTalk) {
+  const int nState = GetStep(nEntry);
+  if (nState >= 3 || g_GoalMgr.GetGoalCount() == 0) return false;
+  const bool bTimer = nEntry == 43;
+  switch (nState) {
+    case 0:
+      if (bTimer ? !g_GoalMgr.IsTimerStarted() : g_GoalMgr.IsAnyDisplayMoving()) return true;
+      if (!Ready(kLevel2IdleMs) || !Say(pTalk, 1000, false, 2, CMD_HOST_CLOSE)) return true;
+      SetStep(nEntry, 1);
+      if (bTimer) {
+        RaiseRedFlag();
+        ShowArrow(kGoalTimerX, kGoalTimerY, 9, false, 1000, 1.0f);
+      }
+      SetDepthOverride(kArrowDepth);
+      ArrowAtGuiControl(CMD_HOST_CLOSE, 8, false, 15000);
+      if (!bTimer) g_GoalMgr.PointAtAllGoals(750, 0);
+      return true;
+    case 1:
+      if (g_Host.IsTalking()) {
+        if (g_Host.GetLineAge() > 25000) g_Host.Hurry();
+        return true;
+      }
+      SetInputArea(INPUTAREA_ALL, 0);
+      HideTipArrows();
+      SetStep(nEntry, 2);
+      return true;
+    default:
+      // Once the host is quiet again the timer runs and the goals' tips go.
+      if (!Ready(kLevel2IdleMs)) return true;
+      g_GoalMgr.SetTimerHold(false);
+      g_GoalMgr.HideAllTips();
+      SetStep(nEntry, 3);
+      return true;
+  }
 }
 
 bool CTipMgr::RunOpenShopReminder(int nEntry, const char* pTalk, int nShops, int nAfterMs) {
@@ -478,6 +513,193 @@ bool CTipMgr::RunShopMenuReminder() {
   return true;
 }
 
+// ---- the level scripts of later levels ---------------------------------------------------------
+
+void CTipMgr::RunLevelScript() {
+  switch (m_nTipSet) {
+    case 1:
+      if (g_LevelMgr.IsTutorialLevel()) RunTutorial();
+      break;
+    case 2:
+      RunLevel2();
+      break;
+    case 3:
+      if (!RunInventoryReminders()) RunGoalTimerReminder();
+      RunMenuHint(MENUCMD_INVENTORY, [](const CShop& s) { return !s.IsFullyStocked(); });
+      break;
+    case 4:
+      if (RunGoalTimerReminder()) break;
+      if (!RunOpenShopReminder(57, "Remind_OpenThirdShop", 2, 20000)) RunInventoryReminders();
+      break;
+    case 5:
+      RunLevel5();
+      break;
+    case 6:
+      RunLevel6();
+      break;
+    case 7:
+      RunGoalTimerReminder();
+      break;
+    case 8:
+      // The level's hint points at the staffing button for a shop without lights.
+      RunMenuHint(MENUCMD_STAFFING, [](const CShop& s) { return !s.HasFlairItem(FLAIR_LIGHTS); });
+      RunGoalTimerReminder();
+      break;
+    case 11:
+      RunLevel11();
+      break;
+    case 14:
+      RunLevel14();
+      break;
+    case 33:
+      RunSuperShopTip();
+      break;
+    default:
+      break;
+  }
+}
+
+bool CTipMgr::RunMenuHint(int nCommand, bool (*pfnWants)(const CShop&)) {
+  if (GetStep(kMenuHintEntry) != 0) return false;
+  const CMenuBase* pTop = g_MenuMgr.GetTopMenu();
+  const CPlot* pPlot = g_MenuMgr.GetOwnerPlot();
+  if (!pTop || pTop->GetType() != kShopMainMenu || !pPlot || !pPlot->HasShop() || !pfnWants(pPlot->m_Shop)) return false;
+  if (!ArrowAtMenuButton(nCommand, 3, true, 250)) return false;
+  SetStep(kMenuHintEntry, 1);
+  return true;
+}
+
+bool CTipMgr::RunGoalTimerReminder() {
+  if (GetStep(62) != 0 || GetPlayGoalCount() == 0 || GetPlayGoalTime() < 5000 || !Ready(kReadyIdleMs) ||
+      GetPlayGoalBonusTier() != 3)
+    return false;
+  if (!Say("Remind_GoalTimer", 1500, false, 1, CMD_HOST_CONTINUE)) return false;
+  RaiseRedFlag();
+  ShowArrow(kGoalTimerX, kGoalTimerY, 9, false, 1000, 1.0f);
+  g_GoalMgr.ShowUnmetTips(2000, 0);
+  g_GoalMgr.PointAtUnmetGoals(2300, 0);
+  SetStep(62, 2);
+  return true;
+}
+
+namespace {
+int AdsRunInGame() {
+  int n = 0;
+  for (int k = 0; k < 8; ++k) n += g_GameStats.Get(STAT_ADS + k);
+  return n;
+}
+}  // namespace
+
+void CTipMgr::RunLevel5() {
+  if (!RunInventoryReminders()) RunGoalTimerReminder();
+  RunMenuHint(MENUCMD_ADVERTISING, [](const CShop& s) { return !s.IsAdRunning(); });
+  const bool bAdRun = AdsRunInGame() > 0;
+  // "Remind_RunAd": no ad yet in this game half a minute into the level.
+  if (GetStep(58) == 0 && !bAdRun && m_nLevelTime > 30000 && Ready(kReadyIdleMs) &&
+      Say("Remind_RunAd", 0, true, 1, CMD_HOST_CLOSE)) {
+    SetStep(kMenuHintEntry, 0);
+    ArrowsAtShops(false, 750, true);
+    SetStep(58, 1);
+    return;
+  }
+  if (GetStep(58) == 1) {
+    if (bAdRun || !g_Host.IsTalking()) Close(58, -1, 2);
+    return;
+  }
+  // "Info_FirstAd": two seconds of the running mall after the first ad, at the ad that ends first.
+  if (GetStep(63) != 0 || !bAdRun) return;
+  int& nSince = m_anSteps[kFirstAdTimerEntry];
+  if (!IsMallFrozen()) nSince += int(g_nFrameDelta);
+  if (nSince <= 2000 || !Ready(kReadyIdleMs)) return;
+  const CPlot* pBest = nullptr;
+  ForEachPlot([&](CPlot& plot) {
+    if (plot.HasShop() && plot.m_Shop.IsAdRunning() && (!pBest || plot.m_Shop.m_nAdTime < pBest->m_Shop.m_nAdTime))
+      pBest = &plot;
+    return false;
+  });
+  if (!pBest || !Say("Info_FirstAd", 0, false, 1, CMD_HOST_CLOSE)) return;
+  ShowArrow(pBest->m_nX + 97, pBest->m_nY - 100, 3, true, 750, 1.0f);
+  SetStep(63, 2);
+}
+
+void CTipMgr::RunLevel6() {
+  // "Help_Soldout": a shop sells out so the player meets the restock sign, unless the mall's own
+  // shop events came first.
+  if (GetStep(kSoldOutEntry) == 0 && m_nLevelTime > 15000 && CountPurchaseEvents() == 0 && Ready(kReadyIdleMs)) {
+    CShop* pShop = g_EventMgr.PickRestockShop();
+    for (int nColumn : {1, 0, 2}) {
+      if (pShop) break;
+      CPlot* pPlot = g_MapMgr.GetPlot(0, nColumn);
+      if (pPlot && pPlot->HasShop() && pPlot->m_Shop.HasInventory()) pShop = &pPlot->m_Shop;
+    }
+    if (pShop && Say("Help_Soldout", 1500, false, 1, CMD_HOST_CLOSE)) {
+      g_EventMgr.SetCoolDown(7000);
+      pShop->SoldOut(750);
+      g_EventMgr.m_nRestockTimer = 0;
+      ArrowAtPlot(pShop->GetPlot(), true, 2250, true);
+      SetStep(kSoldOutEntry, 2);
+      return;
+    }
+  }
+  // "Help_RatingGoal": the first goal is still open after 45 s.
+  const CGoalBase* pFirst = g_GoalMgr.GetGoal(0);
+  if (GetStep(90) == 0 && pFirst && !pFirst->IsMet() && m_nLevelTime > 45000 && Ready(kReadyIdleMs) &&
+      Say("Help_RatingGoal", 1500, false, 1, CMD_HOST_CLOSE)) {
+    g_ActionMgr.Add(ACTION_GOAL_TIP, 0, 0, 2000);
+    g_GoalMgr.PointAtGoal(0, 2300);
+    SetStep(kMenuHintEntry, 0);
+    SetStep(90, 2);
+    return;
+  }
+  if (GetStep(90) >= 2)
+    RunMenuHint(MENUCMD_ADVERTISING, [](const CShop& s) { return !s.IsAdRunning() && s.m_nRating < 18; });
+  if (!RunInventoryReminders()) RunGoalTimerReminder();
+}
+
+void CTipMgr::RunLevel11() {
+  auto NoLights = [](const CShop& s) { return !s.HasFlairItem(FLAIR_LIGHTS); };
+  // Half a minute in, with still no lights anywhere, the hint comes once more.
+  if (GetStep(kHintAgainEntry) == 0 && m_nLevelTime > 30000 && GetStep(kMenuHintEntry) != 0 &&
+      ForEachPlot([](CPlot& p) { return p.HasShop() && p.m_Shop.HasFlairItem(FLAIR_LIGHTS); }) == 0) {
+    SetStep(kHintAgainEntry, 1);
+    SetStep(kMenuHintEntry, 0);
+  }
+  RunMenuHint(MENUCMD_FLAIR, NoLights);
+}
+
+void CTipMgr::RunLevel14() {
+  // Four shops and none of the kind the level wants: close one to make room.
+  constexpr int kWantedType = 8;
+  const bool bCrowded = g_MapMgr.CountShops() == 4 && g_MapMgr.CountShopsOfType(kWantedType) == 0;
+  for (int nEntry : {90, 91}) {
+    if (GetStep(nEntry) != 1) continue;
+    if (g_MapMgr.CountShopsOfType(kWantedType) > 0 || g_MapMgr.CountShops() <= 3 || !g_Host.IsTalking()) {
+      Close(nEntry, -1, 2);
+      SetStep(kMenuHintEntry, 0);
+    }
+    return;
+  }
+  const bool bFirst = GetStep(90) == 0 && m_nLevelTime > 12000;
+  const bool bExtra = !bFirst && GetStep(91) == 0 && m_nLevelTime > 130000;
+  if (bCrowded && (bFirst || bExtra) && Ready(kReadyIdleMs) &&
+      Say(bFirst ? "Help_CloseShop" : "Help_CloseShopExtra", 0, false, 1, CMD_HOST_CLOSE)) {
+    SetStep(bFirst ? 90 : 91, 1);
+    return;
+  }
+  // The close-shop hint waits for the lesson.
+  if (GetStep(90) >= 2) RunMenuHint(MENUCMD_CLOSESHOP, [](const CShop&) { return true; });
+}
+
+void CTipMgr::RunSuperShopTip() {
+  if (GetStep(90) != 0 || !Ready(kReadyIdleMs) || GetPlayGoalTime() < 5000 || m_nLevelTime <= 110000 ||
+      g_MapMgr.CountSuperShops(0) > 1)
+    return;
+  if (!Say("Help_SuperShop", 500, false, 1, CMD_HOST_CLOSE)) return;
+  g_GoalMgr.ShowTip(0);
+  SetStep(90, 2);
+}
+
+
 bool CTipMgr::RunInventoryReminders() {
   static const struct {
     int nEntry;
@@ -503,20 +725,7 @@ bool CTipMgr::RunInventoryReminders() {
     }
     if (!Ready(kSlowIdleMs) || GetPlayGoalTime() < 5000 || g_Player.GetMoney() <= 200 || m_nLevelTime <= 60000)
       return false;
-    CPlot* pBest = nullptr;
-    ForEachPlot([&](CPlot& plot) {
-      if (plot.HasShop() && Lacks(plot.m_Shop) && plot.m_Shop.m_nTimeOpen >= r.nOpenMs &&
-          (!pBest || plot.m_Shop.m_nTimeOpen > pBest->m_Shop.m_nTimeOpen))
-        pBest = &plot;
-      return false;
-    });
-    if (!pBest || !Say(r.pTalk, 0, true, 1, CMD_HOST_CONTINUE)) continue;
-    SetStep(kRememberedEntry, pBest->m_Shop.GetId());
-    ArrowAtPlot(pBest, false, 500, true);
-    SetInputArea(INPUTAREA_NONE, 0);
-    SetInputArea(INPUTAREA_ALL, 1000);
-    SetStep(r.nEntry, 1);
-    return true;
+    if (PointAtLackingShop(r.nEntry, r.pTalk, r.nOpenMs, Lacks)) return true;
   }
   return false;
 }
@@ -534,7 +743,62 @@ bool CTipMgr::RunGlobalReminders() {
       }
     }
   }
-  return RunDecorReminders();
+  if (RunCheckoutReminder() || RunDecorReminders()) return true;
+  return RunPayrollReminder();
+}
+
+namespace {
+// The global reminders' readiness: the host quiet for 3 s, the phone idle or ringing.
+bool PhoneQuiet() { return g_PhoneMgr.GetState() <= PHONESTATE_RINGING; }
+
+CEventBase* OldestPurchase() {
+  CEventBase* pBest = nullptr;
+  for (int i = 0; i < CEventMgr::kSlots; ++i) {
+    CEventBase* p = g_EventMgr.GetEvent(i);
+    if (p && p->IsPurchase() && !p->m_bDone && (!pBest || p->m_nElapsed > pBest->m_nElapsed)) pBest = p;
+  }
+  return pBest;
+}
+}  // namespace
+
+bool CTipMgr::RunCheckoutReminder() {
+  constexpr int kEntry = 45;
+  const int nState = GetStep(kEntry);
+  if (nState == 1) {
+    if (!g_EventMgr.FindBySerial(GetStep(kRememberedEntry)) || !g_Host.IsTalking()) Close(kEntry, -1, 2);
+    return true;
+  }
+  if (nState != 0 || g_nCurrentLevel > 5 || !PhoneQuiet() || !Ready(kReadyIdleMs)) return false;
+  CEventBase* pEvent = OldestPurchase();
+  const CPersonInst* pCustomer = pEvent ? pEvent->GetPerson() : nullptr;
+  if (!pCustomer || pEvent->m_nElapsed <= 13000 || !Say("Remind_Checkout", 0, true, 1, CMD_HOST_CONTINUE))
+    return false;
+  SetStep(kRememberedEntry, pEvent->m_nSerial);
+  ShowArrow(pCustomer->m_nX - 50, pCustomer->m_nY - 130, 6, false, 500, 1.0f);
+  SetInputArea(INPUTAREA_NONE, 0);
+  SetInputArea(INPUTAREA_ALL, 1000);
+  SetStep(kEntry, 1);
+  return true;
+}
+
+bool CTipMgr::RunPayrollReminder() {
+  if (GetStep(kPayrollEntry) == 1) {
+    if (!g_EventMgr.FindBySerial(GetStep(kRememberedEntry)) || !g_Host.IsTalking()) Close(kPayrollEntry, -1, 2);
+    return true;
+  }
+  if (g_UserProfile.m_anTips[CAREERTIP_PAYROLL] != 0 || g_nCurrentArea != 2 || g_nCurrentLevel >= 50 ||
+      !PhoneQuiet() || !Ready(kReadyIdleMs))
+    return false;
+  CEventBase* pEvent = g_EventMgr.FindOldestOfType(EVENT_PAYROLL);
+  const CPlot* pPlot = pEvent ? pEvent->GetEventPlot() : nullptr;
+  if (!pPlot || pEvent->m_nElapsed <= 10000 || !Say("Remind_Payroll", 0, true, 1, CMD_HOST_CONTINUE)) return false;
+  g_UserProfile.m_anTips[CAREERTIP_PAYROLL] = 1;
+  SetStep(kRememberedEntry, pEvent->m_nSerial);
+  ShowArrow(pPlot->m_nX - 48, pPlot->m_nY - 108, 3, false, 500, 1.0f);
+  SetInputArea(INPUTAREA_NONE, 0);
+  SetInputArea(INPUTAREA_ALL, 1000);
+  SetStep(kPayrollEntry, 1);
+  return true;
 }
 
 bool CTipMgr::RunDecorReminders() {
@@ -574,22 +838,29 @@ bool CTipMgr::RunDecorReminders() {
   if (!HasPlayGoalOfType(GOAL_DECOR) || !Ready(kSlowIdleMs)) return false;
   for (const auto& r : kRows) {
     if (GetStep(r.nEntry) != 0 || g_Player.GetMoney() <= r.nMoney || m_nLevelTime <= r.nLevelMs) continue;
-    CPlot* pBest = nullptr;
-    ForEachPlot([&](CPlot& plot) {
-      if (plot.HasShop() && Lacks(plot.m_Shop, r.nPart) && plot.m_Shop.m_nTimeOpen >= r.nOpenMs &&
-          (!pBest || plot.m_Shop.m_nTimeOpen > pBest->m_Shop.m_nTimeOpen))
-        pBest = &plot;
-      return false;
-    });
-    if (!pBest || !Say(r.pTalk, 0, true, 1, CMD_HOST_CONTINUE)) continue;
-    SetStep(kRememberedEntry, pBest->m_Shop.GetId());
-    ArrowAtPlot(pBest, false, 500, true);
-    SetInputArea(INPUTAREA_NONE, 0);
-    SetInputArea(INPUTAREA_ALL, 1000);
-    SetStep(r.nEntry, 1);
-    return true;
+    const int nPart = r.nPart;
+    if (PointAtLackingShop(r.nEntry, r.pTalk, r.nOpenMs, [&](const CShop& s) { return Lacks(s, nPart); }))
+      return true;
   }
   return false;
+}
+
+bool CTipMgr::PointAtLackingShop(int nEntry, const char* pTalk, int nOpenMs,
+                                 const std::function<bool(const CShop&)>& bLacks) {
+  CPlot* pBest = nullptr;
+  ForEachPlot([&](CPlot& plot) {
+    if (plot.HasShop() && bLacks(plot.m_Shop) && plot.m_Shop.m_nTimeOpen >= nOpenMs &&
+        (!pBest || plot.m_Shop.m_nTimeOpen > pBest->m_Shop.m_nTimeOpen))
+      pBest = &plot;
+    return false;
+  });
+  if (!pBest || !Say(pTalk, 0, true, 1, CMD_HOST_CONTINUE)) return false;
+  SetStep(kRememberedEntry, pBest->m_Shop.GetId());
+  ArrowAtPlot(pBest, false, 500, true);
+  SetInputArea(INPUTAREA_NONE, 0);
+  SetInputArea(INPUTAREA_ALL, 1000);
+  SetStep(nEntry, 1);
+  return true;
 }
 
 void CTipMgr::RemindLostSale(CPersonInst* pCustomer) {
@@ -600,6 +871,10 @@ void CTipMgr::RemindLostSale(CPersonInst* pCustomer) {
   g_UserProfile.m_anTips[CAREERTIP_LOST_SALE] = 1;
   ArrowAtSim(pCustomer, false, 0, 0, 0);
   m_anSteps[kLostSaleTimerEntry] = 1;
+}
+
+void CTipMgr::OnShopEventStarted() {
+  if (m_nTipSet == 6) SetStep(kSoldOutEntry, GetStep(kSoldOutEntry) + 1);
 }
 
 bool CTipMgr::RunPersonTip(int nEntry, int nCareerTip, const char* pTalk, bool bWaldo) {

@@ -6,11 +6,14 @@
 // 1 showing, 2 or more done.
 #pragma once
 
+#include <functional>
+
 #include "game/ui/Talker.h"
 #include "platform/QelTypes.h"
 
 class CPersonInst;
 class CPlot;
+class CShop;
 class CSaveReader;
 class CSaveWriter;
 class CSprite;
@@ -49,6 +52,13 @@ class CTipMgr {
   static constexpr int kRememberedEntry = 96;
   static constexpr int kLostSaleTimerEntry = 89;
   static constexpr int kFirstAdTimerEntry = 81;
+  // The sell-out lesson of its level, which the shop events raise too.
+  static constexpr int kSoldOutEntry = 44;
+  // A level's menu hint (0 armed, 1 given), and whether it was armed a second time.
+  static constexpr int kMenuHintEntry = 61;
+  static constexpr int kHintAgainEntry = 92;
+  // The payroll reminder shows.
+  static constexpr int kPayrollEntry = 93;
   // The tutorial's steps, in the order it runs them.
   static const int kTutorialOrder[21];
 
@@ -65,6 +75,8 @@ class CTipMgr {
   int GetInputArea() const { return m_nInputArea; }
   void CancelShownTips();
   void RemindLostSale(CPersonInst* pCustomer);
+  // A shop event started: on its level the sell-out lesson counts it as given.
+  void OnShopEventStarted();
   // The level-2 lesson on the goals ("Goals", "BonusTimer") is running.
   bool IsGoalLessonActive() const;
 
@@ -112,11 +124,27 @@ class CTipMgr {
   bool RunTutorialStep(int nStep);
   void RunLevelScript();
   bool RunLevel2();
+  bool RunGoalLesson(int nEntry, const char* pTalk);
   bool RunOpenShopReminder(int nEntry, const char* pTalk, int nShops, int nAfterMs);
+  // Once per level (until re-armed): with the shop's main menu up for a shop that wants it, an
+  // arrow at the menu's button.
+  bool RunMenuHint(int nCommand, bool (*pfnWants)(const CShop&));
+  bool RunGoalTimerReminder();
+  void RunLevel5();
+  void RunLevel6();
+  void RunLevel11();
+  void RunLevel14();
+  void RunSuperShopTip();
+  bool RunCheckoutReminder();
+  bool RunPayrollReminder();
   bool RunShopMenuReminder();
   bool RunInventoryReminders();
   bool RunGlobalReminders();
   bool RunDecorReminders();
+  // A shop reminder's first line: the host says it pointing at the shop open longest (at least
+  // nOpenMs) of those bLacks picks, which the reminder then remembers. False when no shop is
+  // picked or the host cannot say it.
+  bool PointAtLackingShop(int nEntry, const char* pTalk, int nOpenMs, const std::function<bool(const CShop&)>& bLacks);
   bool RunFeatureTips();
   bool RunSandboxTips();
   bool RunPersonTip(int nEntry, int nCareerTip, const char* pTalk, bool bWaldo);

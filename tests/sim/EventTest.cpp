@@ -35,10 +35,14 @@ class CMenuRecorder : public IPlayPresentation {
   bool IsMenuOpen() const override { return false; }
   void FadeDarkening(int) override {}
   bool IsInputAllowed(int) const override { return true; }
-  void OnLostSale() override { ++m_nLostSales; }
+  void OnLostSale(CPersonInst* p) override {
+    ++m_nLostSales;
+    m_pLostCustomer = p;
+  }
   CPlot* m_pPlot = nullptr;
   int m_nMenu = 0;
   int m_nLostSales = 0;
+  CPersonInst* m_pLostCustomer = nullptr;
 };
 
 class Events : public CMallScene {
@@ -152,12 +156,15 @@ TEST_F(Events, EachTypeStartsIsResolvedByItsActionAndRunsOutWithItsPenalty) {
         }
         EXPECT_EQ(Cookies().m_nRating, 30);
       } else {
+        CPersonInst* pWho = e->GetPerson();
         e->m_nCountdown = 20;
         EventFrames(40);
         EXPECT_EQ(g_EventMgr.GetCount(), 0);
         EXPECT_EQ(m_Menus.m_nMenu, 0);
         if (c.nExpireAction) EXPECT_TRUE(g_ActionMgr.HasType(c.nExpireAction));
         EXPECT_EQ(m_Menus.m_nLostSales, c.nType <= EVENT_ANGRY ? 1 : 0);
+        // The reminder is told who left, so its arrow can follow them.
+        if (c.nType <= EVENT_ANGRY) EXPECT_EQ(m_Menus.m_pLostCustomer, pWho);
         EventFrames(2000);
         EXPECT_EQ(Cookies().m_nRating, c.nExpiredRating);
         EXPECT_EQ(Cookies().m_LevelTally.Get(STAT_SALES), nSalesBefore);

@@ -1,13 +1,19 @@
 // The corner portraits' queue and timeline, the search's timings, the top bar's money, the
-// darkening's fades, the phone's states and the tutorial's steps with the input-area gate.
+// darkening's fades, the phone's states, the tutorial's steps with the input-area gate and the
+// lessons the events drive.
 #include <cstring>
 
 #include "engine/kiv/ImageSet.h"
 #include "engine/kiv/Sprite.h"
 #include "game/shell/LogicFields.h"
 #include "game/shell/Logics.h"
+#include "game/shell/UserMgr.h"
+#include "game/sim/EventBase.h"
+#include "game/sim/EventMgr.h"
+#include "game/sim/PersonInst.h"
 #include "game/sim/PersonMgr.h"
 #include "game/sim/PersonType.h"
+#include "game/sim/PlayPresentation.h"
 #include "game/sim/SaveCursor.h"
 #include "game/sim/SimMgr.h"
 #include "game/ui/CornerMgr.h"
@@ -30,6 +36,7 @@ class Corners : public uifix::UiTest {
     ASSERT_TRUE(g_Host.Init(TALKER_HOST, "Host", true));
   }
   void TearDown() override {
+    g_EventMgr.ClearAll();
     g_CornerMgr.Clear();
     g_WaldoMgr.Clear();
     g_PhoneMgr.Clear();
@@ -167,6 +174,17 @@ TEST_F(Corners, DarkeningFadesToItsDepthOverTheFrozenMall) {
   g_bSimFrozen = false;
   Run(kDarkenFadeMs + 32);
   EXPECT_TRUE(p->m_nDrawFlags & VISFLAG_HIDDEN);
+  // A closing feature page gives the next fade-out its own, slower time.
+  Run(600);
+  g_bSimFrozen = true;
+  Run(kDarkenFadeMs + 32);
+  ASSERT_EQ(p->m_nTranslucency, kDarkenTransparency);
+  SetNextDarkenFadeOut(550);
+  g_bSimFrozen = false;
+  Run(kDarkenFadeMs + 32);
+  EXPECT_FALSE(p->m_nDrawFlags & VISFLAG_HIDDEN) << "still fading after the usual time";
+  Run(400);
+  EXPECT_TRUE(p->m_nDrawFlags & VISFLAG_HIDDEN);
 }
 
 TEST_F(Corners, PhoneRingsAnswersTalksAndHangsUp) {
@@ -243,6 +261,79 @@ TEST_F(Corners, TutorialStepsFollowThePlayerAndGateTheClicks) {
   Step(800);
   EXPECT_TRUE(g_TipMgr.IsInputAllowed(INPUTAREA_MENUS));
   EXPECT_FALSE(g_TipMgr.IsInputAllowed(INPUTAREA_PLOTS)) << "a plot's click waits while a menu button is wanted";
+  g_nPlaySub = 0;
+}
+
+// The events reach the tips: the tutorial's sale waits for a purchase event and ends when it is
+// resolved; a checkout left waiting is pointed at; a lost sale's arrow follows its customer; on
+// the sell-out lesson's level a shop event counts as the lesson given.
+TEST_F(Corners, EventsDriveThePurchaseLessonsAndReminders) {
+  ASSERT_TRUE(CEventMgr::RegisterLogics());
+  AddLogics(&g_Kiv);
+  CPlayScreen screen;
+  SetPlayPresentation(&screen);
+  g_LevelMgr.SetLevel(1, GAMEMODE_CAREER);
+  g_nCurrentLevel = 1;
+  g_nPlaySub = 2;
+  CTipMgr::InstallActions();
+  g_TipMgr.InitForPlay();
+  g_TipMgr.SetLevel(1);
+  for (int nStep : CTipMgr::kTutorialOrder)
+    if (nStep < 28) g_TipMgr.SetStep(nStep, 2);
+  CPersonInst* pCustomer = g_SimMgr.AddPerson(Type("CUSTOMERS_WOMAN3"), 520, 430, 0);
+  ASSERT_TRUE(pCustomer);
+  Step(600);
+  ASSERT_EQ(g_TipMgr.GetStep(28), 1);
+  Step(8000);
+  EXPECT_EQ(g_TipMgr.GetStep(28), 1) << "no purchase yet";
+  ASSERT_TRUE(g_EventMgr.StartPersonEvent(pCustomer, EVENT_PURCHASE, false));
+  Step(100);
+  EXPECT_EQ(g_TipMgr.GetStep(28), 2);
+  Step(600);
+  ASSERT_EQ(g_TipMgr.GetStep(29), 1);
+  EXPECT_TRUE(g_TipMgr.IsInputAllowed(INPUTAREA_CORNERS));
+  ASSERT_TRUE(g_EventMgr.Complete(g_EventMgr.FindByPerson(pCustomer)));
+  Step(32);
+  EXPECT_EQ(g_TipMgr.GetStep(29), 2);
+  g_EventMgr.ClearAll();
+
+  // Level 3: a purchase waiting more than 13 s is pointed at, until it is gone.
+  g_LevelMgr.SetLevel(3, GAMEMODE_CAREER);
+  g_nCurrentLevel = 3;
+  g_TipMgr.SetLevel(3);
+  g_Host.Hurry();
+  g_nLevelTime = 20000;
+  ASSERT_TRUE(g_EventMgr.StartPersonEvent(pCustomer, EVENT_PURCHASE, false));
+  g_EventMgr.FindByPerson(pCustomer)->m_nElapsed = 14000;
+  Step(3600);
+  ASSERT_EQ(g_TipMgr.GetStep(45), 1);
+  EXPECT_STREQ(g_Host.GetTalkId(), "Remind_Checkout");
+  g_EventMgr.ClearAll();
+  Step(32);
+  EXPECT_EQ(g_TipMgr.GetStep(45), 2);
+
+  // A lost sale: once per career, with an arrow that follows the customer.
+  g_UserProfile.m_anTips[CAREERTIP_LOST_SALE] = 0;
+  g_Host.Hurry();
+  Step(700);
+  screen.OnLostSale(pCustomer);
+  EXPECT_EQ(g_UserProfile.m_anTips[CAREERTIP_LOST_SALE], 1);
+  Step(32);
+  int nFollowing = 0;
+  for (CDynamic* d : g_Kiv.m_pDynamicMgr->GetList())
+    if (d->GetType() == KIVTYPE_SPRITE && d->m_pLogic && static_cast<CSprite*>(d)->m_nId == CTipMgr::kArrowSpriteId &&
+        LogicInt(d->m_pLogic.get(), LOGICFIELD_ARROW_PERSON) == pCustomer->m_nId)
+      ++nFollowing;
+  EXPECT_EQ(nFollowing, 1);
+
+  g_TipMgr.SetLevel(6);
+  screen.OnShopEventStarted();
+  EXPECT_EQ(g_TipMgr.GetStep(CTipMgr::kSoldOutEntry), 1);
+  g_TipMgr.SetLevel(5);
+  screen.OnShopEventStarted();
+  EXPECT_EQ(g_TipMgr.GetStep(CTipMgr::kSoldOutEntry), 0);
+  g_UserProfile.m_anTips[CAREERTIP_LOST_SALE] = 0;
+  SetPlayPresentation(nullptr);
   g_nPlaySub = 0;
 }
 

@@ -95,6 +95,11 @@ bool CPlayScript::Parse(const std::string& sText, std::string* pError) {
     } else if (sWord == "wait") {
       c.kind = SPlayCommand::kWait;
       bOk = ReadInt(in, &c.a) && c.a >= 0;
+      std::string sFast;
+      if (bOk && (in >> sFast)) {
+        bOk = sFast == "fast";
+        c.b = 1;
+      }
     } else if (sWord == "shot") {
       c.kind = SPlayCommand::kShot;
       in >> c.sText;

@@ -3,7 +3,9 @@
 //   key NAME         a key pressed and let go: the virtual-key name without "VK_" (ESCAPE, F5)
 //                    or a letter or digit, after "SHIFT+" and/or "CONTROL+" held around it
 //   type TEXT        the text typed, character by character
-//   wait MS          the game runs on for at least MS milliseconds of its clock
+//   wait MS [fast]   the game runs on for at least MS milliseconds of its clock; with "fast" its
+//                    frames are left undrawn meanwhile (the game runs as ever, only quicker),
+//                    and the last one is drawn again before the next command
 //   shot NAME        the frame last presented, written as NAME.png
 //   expect-state ID  the current state must be the one of that id
 //   expect-log TEXT  the game's log must hold the text
@@ -28,7 +30,7 @@ struct SPlayCommand {
   Kind kind = kQuit;
   int nLine = 0;
   int a = 0;  // x, key code, milliseconds, state id or game mode
-  int b = 0;  // y, the help topic, the level or the command's parameter
+  int b = 0;  // y, the help topic, the level, the command's parameter or a fast wait (1)
   std::vector<int> held;  // keys held around a key: SHIFT, CONTROL
   std::string sText;
 };

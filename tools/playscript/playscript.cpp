@@ -118,7 +118,8 @@ class CPlayDriver {
       }
       case SPlayCommand::kWait: {
         const DWORD nUntil = timeGetTime() + DWORD(c.a);
-        WaitUntil(nUntil, i + 1);
+        if (c.b) QelD3DTest::SetDrawnFrameInterval(0);
+        WaitUntil(nUntil, i + 1, c.b != 0);
         return;
       }
       case SPlayCommand::kShot:
@@ -172,14 +173,21 @@ class CPlayDriver {
     return OpenDialog(nStateId, true, 512, 350);
   }
 
-  void WaitUntil(DWORD nUntil, size_t nNext) {
-    m_Source.AddCall([this, nUntil, nNext] {
+  void WaitUntil(DWORD nUntil, size_t nNext, bool bFast) {
+    m_Source.AddCall([this, nUntil, nNext, bFast] {
       if (int32_t(timeGetTime() - nUntil) >= 0) {
-        Run(nNext);
+        if (!bFast) {
+          Run(nNext);
+          return;
+        }
+        // The frames are drawn again; the next command meets a drawn one.
+        QelD3DTest::SetDrawnFrameInterval(1);
+        m_Source.AddIdle(2);
+        Schedule(nNext);
         return;
       }
       m_Source.AddIdle(1);
-      WaitUntil(nUntil, nNext);
+      WaitUntil(nUntil, nNext, bFast);
     });
   }
 
@@ -280,6 +288,7 @@ int main(int argc, char** argv) {
     driver.Stop();
   }
   QelD3DTest::SetPresentObserver(nullptr);
+  QelD3DTest::SetDrawnFrameInterval(1);
   QelSetClockSource(nullptr);
   s_pClock = nullptr;
   s_pDriver = nullptr;

@@ -94,8 +94,11 @@ def other_bubbles():
                           ((l - 12, t + 10, t + 44), (4, t - 30)), radius=28)
     out += bubble_set(G + "WALDO/BUBBLE", 330, 62, (36, 1, 328, 60), ((36, 22, 44), (2, 48)),
                       radius=18)
+    # A goal tip rises from behind its panel by its lines' height and two more: the picture is
+    # taller than the body, so that its centre (the hot spot) puts the risen text just above the
+    # panel's top edge and the body's foot behind the panel.
     for n in range(GOAL_TIPS):
-        out += bubble_set(G + "GOALS/TIPS/BUBBLES/TIP%d" % n, 120, 106, (1, 1, 119, 104), None,
+        out += bubble_set(G + "GOALS/TIPS/BUBBLES/TIP%d" % n, 120, 160, (1, 1, 119, 104), None,
                           fill=light(PALETTE["sun"], 0.7), radius=14)
     return out
 
