@@ -170,11 +170,11 @@ bool CEventBase::Load(CSaveReader& in) {
   m_nPerson = in.GetInt();
   m_nShopId = in.GetInt();
   m_bAutomatic = in.GetInt() != 0;
-  m_nDuration = std::max(0, int(in.GetInt()));
+  m_nDuration = in.GetCounter();
   m_nCountdown = std::clamp(int(in.GetInt()), 0, m_nDuration);
   in.GetInt();  // the bubble is made again
   m_bDone = in.GetInt() != 0;
-  m_nElapsed = std::max(0, int(in.GetInt()));
+  m_nElapsed = in.GetCounter();
   m_nSerial = in.GetInt();
   if (m_nPerson < -1 || m_nPerson >= CSimMgr::kSlots) m_nPerson = -1;
   return in.IsOk();

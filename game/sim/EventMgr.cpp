@@ -398,7 +398,7 @@ bool CEventMgr::Load(CSaveReader& in) {
   }
   in.GetInt();  // the count follows from the slots
   const int nCursor = in.GetInt();
-  const int nPayroll = in.GetInt(), nRestock = in.GetInt(), nVacation = in.GetInt();
+  const int nPayroll = in.GetCounter(), nRestock = in.GetCounter(), nVacation = in.GetCounter();
   std::unique_ptr<CEventBase> apRead[kSlots];
   for (auto& slot : apRead) {
     const int nType = in.GetInt();
@@ -427,8 +427,8 @@ bool CEventMgr::Load(CSaveReader& in) {
     m_apEvents[i]->PlaceBubble();
   }
   m_nCursor = nCursor >= 0 && nCursor < kSlots ? nCursor : 0;
-  m_nPayrollTimer = std::max(nPayroll, 0);
-  m_nRestockTimer = std::max(nRestock, 0);
-  m_nVacationTimer = std::max(nVacation, 0);
+  m_nPayrollTimer = nPayroll;
+  m_nRestockTimer = nRestock;
+  m_nVacationTimer = nVacation;
   return true;
 }

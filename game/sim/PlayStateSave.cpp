@@ -14,6 +14,7 @@
 #include "game/sim/ActionMgr.h"
 #include "game/sim/CheatMgr.h"
 #include "game/sim/EndMgr.h"
+#include "game/sim/EventMgr.h"
 #include "game/sim/FeatureMgr.h"
 #include "game/sim/GoalMgr.h"
 #include "game/sim/LevelMgr.h"
@@ -68,8 +69,8 @@ bool LoadAmbient(CSaveReader& in) {
   return in.GetBytes(body, sizeof body) && g_AmbientMgr.Load(body) != nullptr;
 }
 
-// One section of the record. A section of a manager that is not part of the game yet has neither
-// function and keeps its place with an empty body; its owner fills it in when it joins.
+// One section of the record: its owner's body, written and read by the simulation's manager or
+// by the presentation.
 struct SSection {
   const char* pName;
   bool (*pfnSave)(CSaveWriter& out);
@@ -80,7 +81,6 @@ struct SSection {
 #define SIM_SECTION(name, object) \
   {name, [](CSaveWriter& out) { return object.Save(out); }, [](CSaveReader& in) { return object.Load(in); }, false}
 #define VIEW_SECTION(name) {name, nullptr, nullptr, true}
-#define LATER_SECTION(name) {name, nullptr, nullptr, false}
 
 // After "g_Player" come the ten play values; after "g_TopBar" the forty.
 const SSection kSections[] = {
@@ -94,7 +94,7 @@ const SSection kSections[] = {
     SIM_SECTION("g_ActionMgr", g_ActionMgr),
     SIM_SECTION("g_CheatMgr", g_CheatMgr),
     VIEW_SECTION("g_CornerMgr"),
-    LATER_SECTION("g_EventMgr"),
+    SIM_SECTION("g_EventMgr", g_EventMgr),
     SIM_SECTION("g_FeatureMgr", g_FeatureMgr),
     SIM_SECTION("g_GoalMgr", g_GoalMgr),
     VIEW_SECTION("g_MenuMgr"),
@@ -112,7 +112,6 @@ const SSection kSections[] = {
 
 #undef SIM_SECTION
 #undef VIEW_SECTION
-#undef LATER_SECTION
 
 bool SaveBody(const SSection& s, CSaveWriter& out) {
   if (s.bPresentation) return ViaPresentationSave(s.pName, out);

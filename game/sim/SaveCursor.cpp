@@ -68,6 +68,11 @@ int32_t CSaveReader::GetInt() {
   return int32_t(u);
 }
 
+int32_t CSaveReader::GetCounter() {
+  const int32_t n = GetInt();
+  return n < 0 ? 0 : n > kMaxCounter ? kMaxCounter : n;
+}
+
 int64_t CSaveReader::GetInt64() {
   const uint64_t lo = uint32_t(GetInt());
   const uint64_t hi = uint32_t(GetInt());

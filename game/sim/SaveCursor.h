@@ -36,6 +36,10 @@ class CSaveReader {
 
   // Each gives 0 (or empty) once the cursor has failed.
   int32_t GetInt();
+  // A time, timer or tally that runs on in play (never negative), cut to 0..kMaxCounter so that
+  // it cannot overflow.
+  static constexpr int32_t kMaxCounter = 1 << 30;
+  int32_t GetCounter();
   int64_t GetInt64();
   float GetFloat();
   bool GetBytes(void* pData, size_t n);

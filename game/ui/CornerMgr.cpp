@@ -399,7 +399,7 @@ bool CCornerMgr::Load(CSaveReader& in) {
   m_pPending = LoadCorner(in);
   const bool bBubble = in.IsOk() && m_Bubble.Load(in);
   const int nState = in.GetInt();
-  const int nTime = in.GetInt();
+  const int nTime = in.GetCounter();
   const int nReserved = in.GetInt();
   if (!in.IsOk() || !bBubble) {
     Clear();
@@ -412,7 +412,9 @@ bool CCornerMgr::Load(CSaveReader& in) {
     m_nState = CORNERSTATE_EMPTY;
     m_Bubble.HideNow();
   }
-  m_nTimeInState = nTime < 0 ? 0 : nTime;
+  if (m_nState != nState)
+    DebugLog("CCornerMgr::Load() - the corner state %i is not known; the corner is empty\n", nState);
+  m_nTimeInState = nTime;
   m_nReserved = nReserved;
   CreateSprites();
   return true;

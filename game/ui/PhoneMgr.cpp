@@ -1,5 +1,6 @@
 #include "game/ui/PhoneMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -353,7 +354,8 @@ bool CPhoneMgr::Load(CSaveReader& in) {
   }
   // A state outside the phone's is read as idle.
   m_nState = an[0] >= PHONESTATE_IDLE && an[0] <= PHONESTATE_HUNG_UP ? an[0] : PHONESTATE_IDLE;
-  m_nTimeInState = an[1] < 0 ? 0 : an[1];
+  if (m_nState != an[0]) DebugLog("CPhoneMgr::Load() - the phone state %i is not known; the phone is idle\n", an[0]);
+  m_nTimeInState = std::clamp(an[1], 0, CSaveReader::kMaxCounter);
   m_bTextShown = an[2] != 0;
   m_nCallType = an[4];
   m_nCallData = an[5];

@@ -19,6 +19,7 @@
 #include "game/sim/PersonInst.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
+#include "game/sim/SaveCursor.h"
 #include "game/ui/BottomBar.h"
 #include "game/ui/BubbleMgr.h"
 #include "game/ui/CornerMgr.h"
@@ -279,19 +280,65 @@ void CPlayScreen::RegisterLogics() {
     if (!g_Kiv.m_pLogicMgr->GetLogic(r.pName)) g_Kiv.m_pLogicMgr->Create(r.pfnLogic, r.pName, 0);
 }
 
-// The saved sections the presentation keeps: the talks' places and the host. The menus and the
-// bars keep nothing (empty bodies); the corners, the phone, the tips and the search join here with
-// their managers.
+// The saved sections the presentation keeps, by name. The menus keep nothing (an empty body).
+namespace {
+
+// The level's own talks are in place before their saved places are read (the level is known by
+// then), so a continued game's host goes on in them where he was.
+void EnsureLevelTalks() {
+  if (!g_TalkMgr.HoldsLevelTalks(g_nGameMode, g_nCurrentLevel))
+    g_TalkMgr.ReloadLevelTalks(g_nGameMode, g_nCurrentLevel);
+}
+
+bool LoadTalks(CSaveReader& in) {
+  EnsureLevelTalks();
+  return g_TalkMgr.Load(in);
+}
+
+struct SViewSection {
+  const char* pName;
+  bool (*pfnSave)(CSaveWriter& out);
+  bool (*pfnLoad)(CSaveReader& in);
+};
+
+#define VIEW_SECTION(name, object) \
+  {name, [](CSaveWriter& out) { return object.Save(out); }, [](CSaveReader& in) { return object.Load(in); }}
+const SViewSection kViewSections[] = {
+    VIEW_SECTION("g_CornerMgr", g_CornerMgr),
+    VIEW_SECTION("g_PhoneMgr", g_PhoneMgr),
+    {"g_TalkMgr", [](CSaveWriter& out) { return g_TalkMgr.Save(out); }, LoadTalks},
+    VIEW_SECTION("g_TipMgr", g_TipMgr),
+    VIEW_SECTION("g_WaldoMgr", g_WaldoMgr),
+    VIEW_SECTION("g_BottomBar", g_BottomBar),
+    VIEW_SECTION("g_Host", g_Host),
+    // The top bar keeps nothing; its load puts its money and level up again (an engine that
+    // cannot show them is no fault of the save).
+    {"g_TopBar", [](CSaveWriter& out) { return g_TopBar.Save(out); },
+     [](CSaveReader& in) {
+       g_TopBar.Load(in);
+       return in.IsOk();
+     }},
+};
+#undef VIEW_SECTION
+
+const SViewSection* FindViewSection(const char* pName) {
+  for (const SViewSection& s : kViewSections)
+    if (std::strcmp(pName, s.pName) == 0) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
 bool CPlayScreen::SaveSection(const char* pName, CSaveWriter& out) const {
-  if (std::strcmp(pName, "g_TalkMgr") == 0) return g_TalkMgr.Save(out);
-  if (std::strcmp(pName, "g_Host") == 0) return g_Host.Save(out);
-  return true;
+  const SViewSection* p = FindViewSection(pName);
+  return !p || p->pfnSave(out);
 }
 
 bool CPlayScreen::LoadSection(const char* pName, CSaveReader& in) {
-  if (std::strcmp(pName, "g_TalkMgr") == 0) return g_TalkMgr.Load(in);
-  if (std::strcmp(pName, "g_Host") == 0) return g_Host.Load(in);
-  return true;
+  const SViewSection* p = FindViewSection(pName);
+  return !p || p->pfnLoad(in);
 }
 
-void CPlayScreen::ReloadLevelTalks() { g_TalkMgr.ReloadLevelTalks(g_nGameMode, g_nCurrentLevel); }
+// After a load the level's talks were read with their places already; only a level whose talks are
+// not in place yet loads them.
+void CPlayScreen::ReloadLevelTalks() { EnsureLevelTalks(); }

@@ -104,6 +104,8 @@ bool CTalkMgr::ReloadLevelTalks(int nTrack, int nLevel) {
     if (m_nFileCount >= kMaxFiles) return false;
     pFile = &m_pFiles[m_nFileCount++];
   }
+  m_nLevelTrack = nTrack;
+  m_nLevelNumber = nLevel;
   if (pFile->LoadFromFile(kLevelFile, sPath)) return true;
   // The level keeps an empty "Level" file: every talk comes from "Default".
   pFile->Release();
@@ -131,6 +133,7 @@ int CTalkMgr::GetDisplayTime(const CTalkLine* pLine) {
 void CTalkMgr::ReleaseAll() {
   for (int i = 0; i < kMaxFiles; ++i) m_pFiles[i].Release();
   m_nFileCount = 0;
+  m_nLevelTrack = m_nLevelNumber = 0;
 }
 
 bool CTalkMgr::Save(CSaveWriter& out) const {

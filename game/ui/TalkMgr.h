@@ -39,6 +39,10 @@ class CTalkMgr {
   // The "Level" file loaded again from the level's own file. When that file is missing the
   // level has no talks of its own (all come from "Default"), with a log line; false then.
   bool ReloadLevelTalks(int nTrack, int nLevel);
+  // The "Level" file is that level's (loaded for it, or left empty for it when it has none).
+  bool HoldsLevelTalks(int nTrack, int nLevel) const {
+    return m_nLevelTrack == nTrack && m_nLevelNumber == nLevel && m_nLevelTrack != 0;
+  }
   // Developer aid: the first line of the level's "ContractIntro" and "LevelPassed" talks replaced
   // by "text1" of those sections of the level's talk file under the developer's source folder
   // ("Text not found!" when it has none).
@@ -60,6 +64,8 @@ class CTalkMgr {
  private:
   std::unique_ptr<CTalkFile[]> m_pFiles;
   int m_nFileCount;
+  int m_nLevelTrack = 0;
+  int m_nLevelNumber = 0;
 };
 
 extern CTalkMgr g_TalkMgr;

@@ -1126,6 +1126,20 @@ bool CTipMgr::Load(CSaveReader& in) {
   for (int& n : anReserved) n = in.GetInt();
   for (int& n : anSteps) n = in.GetInt();
   if (!in.IsOk()) return false;
+  // The tip set is a level; a step counter (or the timer, shop id or serial kept among them) is
+  // never negative and stays where adding to it cannot overflow.
+  if (nSet < 1 || nSet > CLevelMgr::kMaxLevel) {
+    DebugLog("CTipMgr::Load() - the tip set %i is not a level; the tips are refused\n", nSet);
+    in.Fail();
+    return false;
+  }
+  for (int i = 0; i < kSteps; ++i)
+    if (anSteps[i] < 0 || anSteps[i] > CSaveReader::kMaxCounter) {
+      DebugLog("CTipMgr::Load() - step %i holds %i, outside 0..%i; the tips are refused\n", i, anSteps[i],
+               CSaveReader::kMaxCounter);
+      in.Fail();
+      return false;
+    }
   Clear();
   m_nTipSet = nSet;
   m_bArrowsOnTop = nTop != 0;

@@ -231,7 +231,7 @@ bool CWaldoMgr::Load(CSaveReader& in) {
   Clear();
   char sName[CPersonType::kNameSize + 1];
   in.GetText(sName, sizeof sName, CPersonType::kNameSize);
-  const int nTime = in.GetInt(), nCountdown = in.GetInt(), nCircle = in.GetInt(), nFinds = in.GetInt();
+  const int nTime = in.GetCounter(), nCountdown = in.GetCounter(), nCircle = in.GetInt(), nFinds = in.GetCounter();
   if (!in.IsOk() || !m_Bubble.Load(in)) {
     in.Fail();
     Clear();
@@ -242,10 +242,10 @@ bool CWaldoMgr::Load(CSaveReader& in) {
   if (sName[0] && !m_pWanted) DebugLog("CWaldoMgr::Load() - the wanted person type \"%s\" is unknown\n", sName);
   if (m_pWanted) m_pWanted->LoadImages();
   m_nWantedTime = m_pWanted && nTime > 0 ? nTime : 0;
-  m_nCountdown = nCountdown < 0 ? 0 : nCountdown;
+  m_nCountdown = nCountdown;
   if (sName[0] && !m_pWanted) m_nCountdown = kNextPickMs;
   m_nCircleFrame = nCircle;
-  m_nFinds = nFinds < 0 ? 0 : nFinds;
+  m_nFinds = nFinds;
   CreateSprites();
   return true;
 }
