@@ -17,6 +17,10 @@
 // "inputsoak-home" in the current folder) is emptied first. Prints the figures at the end and
 // exits 0 when every step ran clean.
 //
+// Most frames are left undrawn for speed: every frame still runs the game's update and draw calls,
+// but only every Nth (--draw-every N, default 8; 1 draws all) is drawn into the window, and every
+// so often the last drawn frame is read back.
+//
 // --jobs J splits the steps over J processes of this program run side by side, each from
 // start-up in its own data folder (DIR/shard-K) with its own seed made from S and its shard K;
 // their output goes to DIR/shard-K.log, their totals are summed, and a fault names the shard to
@@ -59,6 +63,7 @@
 #include "platform/QelProcess.h"
 #include "platform/QelSpecialFolder.h"
 #include "platform/QelWindow.h"
+#include "render/QelD3DMgr.h"
 #include "tests/support/sim/MallInvariants.h"
 #include "tools/common/PlayInput.h"
 
@@ -69,6 +74,9 @@ namespace {
 constexpr uint32_t kClockStart = 1000;
 constexpr uint32_t kFrameMs = 16;
 constexpr int kHangMs = 5000;
+constexpr int64_t kDefaultDrawEvery = 8;
+// The last drawn frame is read back every so many inputs.
+constexpr int64_t kReadBackSteps = 500;
 // A long run says how far it has come every so many inputs.
 constexpr int64_t kProgressSteps = 10000;
 constexpr int kWork = 1024, kWorkHeight = 768;
@@ -102,6 +110,7 @@ struct SFigures {
   int64_t nStarts = 0;
   int64_t nSavesChecked = 0;
   int64_t nShards = 1;
+  int64_t nFramesRead = 0;
   std::map<std::string, int64_t> screens;
 
   void Add(const SFigures& o) {
@@ -110,13 +119,14 @@ struct SFigures {
     nStarts += o.nStarts;
     nSavesChecked += o.nSavesChecked;
     nShards += o.nShards;
+    nFramesRead += o.nFramesRead;
     for (const auto& [sName, n] : o.screens) screens[sName] += n;
   }
   // One figure a line; a screen's line gives its count, then its name to the line's end.
   bool Write(const fs::path& file) const {
     std::ofstream out(file);
     out << "inputs " << nInputs << "\ngame_ms " << nGameMs << "\nstarts " << nStarts << "\nsaves " << nSavesChecked
-        << "\nshards " << nShards << "\n";
+        << "\nshards " << nShards << "\nframes_read " << nFramesRead << "\n";
     for (const auto& [sName, n] : screens) out << "screen " << n << " " << sName << "\n";
     return bool(out.flush());
   }
@@ -134,20 +144,21 @@ struct SFigures {
       else if (sKey == "starts") nStarts = n, ++nFound;
       else if (sKey == "saves") nSavesChecked = n, ++nFound;
       else if (sKey == "shards") nShards = n, ++nFound;
+      else if (sKey == "frames_read") nFramesRead = n, ++nFound;
       else if (sKey == "screen") {
         std::string sName;
         std::getline(line >> std::ws, sName);
         screens[sName] += n;
       }
     }
-    return nFound == 5;
+    return nFound == 6;
   }
   void Print(const char* pWho, int64_t nWallMs) const {
     std::printf("inputsoak: %s: %lld inputs, %lld.%03lld s of game time in %lld.%03lld s of wall time, %lld starts "
-                "(%lld restarts), %lld saves read back\n",
+                "(%lld restarts), %lld saves read back, %lld drawn frames read back\n",
                 pWho, (long long)nInputs, (long long)(nGameMs / 1000), (long long)(nGameMs % 1000),
                 (long long)(nWallMs / 1000), (long long)(nWallMs % 1000), (long long)nStarts,
-                (long long)std::max<int64_t>(nStarts - nShards, 0), (long long)nSavesChecked);
+                (long long)std::max<int64_t>(nStarts - nShards, 0), (long long)nSavesChecked, (long long)nFramesRead);
     std::printf("inputsoak: screens reached (steps on each):");
     for (const auto& [sName, nCount] : screens) std::printf(" %s %lld;", sName.c_str(), (long long)nCount);
     std::printf("\n");
@@ -201,6 +212,7 @@ class CInputSoak {
     f.nGameMs = nGameMs;
     f.nStarts = m_nStarts;
     f.nSavesChecked = m_nSavesChecked;
+    f.nFramesRead = m_nFramesRead;
     f.screens = m_Screens;
     return f;
   }
@@ -352,6 +364,7 @@ class CInputSoak {
         Fail("the current state has the unknown id " + std::to_string(pState->GetId()));
       ++m_Screens[ScreenName()];
       CheckSaves(pWhen);
+      if (m_nStep % kReadBackSteps == 0) ReadBackFrame();
     }
     const bool bInPlay = bRunning && InPlay();
     if (bInPlay) {
@@ -367,7 +380,9 @@ class CInputSoak {
     if (!m_bWasInPlay) return;
     m_bWasInPlay = false;
     const std::string sAfter = std::string("after play ended") + (bRunning ? " (in " + ScreenName() + ")" : "");
-    if (std::string s = mallsim::BrokenClearedInvariant(); !s.empty()) Fail(sAfter + ": " + s);
+    // The mall map runs timed actions of its own (the queue is emptied as it opens).
+    const bool bMallMap = bRunning && StateId(g_StateMgr.GetCurrentState()) == STATE_MALL;
+    if (std::string s = mallsim::BrokenClearedInvariant(!bMallMap); !s.empty()) Fail(sAfter + ": " + s);
     // The engine is gone with the game: its sprites are judged while it runs.
     if (bRunning && g_Kiv.m_pDynamicMgr)
       for (const CDynamic* d : g_Kiv.m_pDynamicMgr->GetList())
@@ -377,19 +392,32 @@ class CInputSoak {
   }
 
   // Once a level has ended and the next one begun (the level moved on, the end over), none of
-  // the end's sprites is left.
+  // the end's sprites is left (its phone's two share their ids with the play phone's and are
+  // left to the end of play).
   void CheckLevelEnd() {
     const int nLevel = g_nCurrentLevel;
     const bool bEndOver = g_EndMgr.GetState() == ENDSTATE_IDLE;
     if (m_nLevelSeen >= 0 && nLevel != m_nLevelSeen && bEndOver && g_Kiv.m_pDynamicMgr)
       for (const CDynamic* d : g_Kiv.m_pDynamicMgr->GetList()) {
         const int nId = int(d->m_nId);
-        if (!(d->m_nFlags & DYNFLAG_DELETE) && ((nId >= SPRITE_END_STAR && nId <= SPRITE_END_BONUS) ||
-                                                 nId == SPRITE_END_PHONE_COMM || nId == SPRITE_END_PHONE_BARS))
+        if (!(d->m_nFlags & DYNFLAG_DELETE) && nId >= SPRITE_END_STAR && nId <= SPRITE_END_BONUS)
           Fail("level " + std::to_string(nLevel) + " began with a sprite of the last level's end (id " +
                std::to_string(nId) + ") still listed");
       }
     m_nLevelSeen = nLevel;
+  }
+
+  // The last drawn frame read back as a test reads the screen (there is none before the first
+  // drawn frame of a device, or after its reset); it must come whole.
+  void ReadBackFrame() {
+    IDirect3DDevice9* pDevice = g_Kiv.m_pD3DMgr ? g_Kiv.m_pD3DMgr->GetDevice() : nullptr;
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!pDevice || !QelD3DTest::ReadLastPresented(pDevice, &pixels, &w, &h)) return;
+    if (w <= 0 || h <= 0 || pixels.size() != size_t(w) * size_t(h))
+      Fail("the last drawn frame reads back as " + std::to_string(w) + " x " + std::to_string(h) + " with " +
+           std::to_string(pixels.size()) + " pixels");
+    ++m_nFramesRead;
   }
 
   // Every save file written since the last look (a new name, time or length) is read back as
@@ -445,6 +473,7 @@ class CInputSoak {
   std::string m_SaveFolder;
   std::map<std::string, std::pair<fs::file_time_type, uintmax_t>> m_Saves;
   int64_t m_nSavesChecked = 0;
+  int64_t m_nFramesRead = 0;
 };
 
 CQelFakeClock* s_pClock = nullptr;
@@ -468,13 +497,13 @@ bool ReadCount(const char* p, int64_t nMax, int64_t* pValue) {
 int Usage() {
   std::fprintf(stderr,
                "usage: inputsoak [--seed S] [--steps N] [--trace FROM] [--home DIR] [--jobs J | --shard K] "
-               "[--figures FILE]\n");
+               "[--draw-every N] [--figures FILE]\n");
   return 2;
 }
 
 // The steps split over J shards, each a process of this program from start-up in its own data
 // folder; the totals summed. Exit 0 when every shard ran clean.
-int RunShards(const char* pProgram, uint32_t nSeed, int64_t nSteps, int64_t nJobs, const fs::path& home,
+int RunShards(const char* pProgram, uint32_t nSeed, int64_t nSteps, int64_t nJobs, int64_t nDrawEvery, const fs::path& home,
               const std::string& sFiguresFile) {
   const int64_t nStartWall = WallMs();
   std::vector<int64_t> handles, steps;
@@ -483,7 +512,8 @@ int RunShards(const char* pProgram, uint32_t nSeed, int64_t nSteps, int64_t nJob
     const fs::path base = home / ("shard-" + std::to_string(k));
     const std::vector<std::string> args = {pProgram, "--seed", std::to_string(nSeed), "--shard", std::to_string(k),
                                            "--steps", std::to_string(steps.back()), "--home", base.string(),
-                                           "--figures", base.string() + ".figures"};
+                                           "--draw-every", std::to_string(nDrawEvery), "--figures",
+                                           base.string() + ".figures"};
     handles.push_back(QelStartProcess(args, base.string() + ".log"));
     if (!handles.back()) std::fprintf(stderr, "inputsoak: cannot start shard %lld (%s)\n", (long long)k, pProgram);
   }
@@ -521,6 +551,7 @@ int main(int argc, char** argv) {
   int64_t nSeed = 1, nSteps = 10000, nTraceFrom = INT64_MAX, nJobs = 1, nShard = -1;
   fs::path home = "inputsoak-home";
   std::string sFiguresFile;
+  int64_t nDrawEvery = kDefaultDrawEvery;
   for (int i = 1; i < argc; ++i) {
     const std::string sArg = argv[i];
     const bool bValue = i + 1 < argc;
@@ -536,6 +567,8 @@ int main(int argc, char** argv) {
       if (!ReadCount(argv[++i], 64, &nJobs) || nJobs < 1) return Usage();
     } else if (sArg == "--shard" && bValue) {
       if (!ReadCount(argv[++i], 1 << 20, &nShard)) return Usage();
+    } else if (sArg == "--draw-every" && bValue) {
+      if (!ReadCount(argv[++i], 1 << 20, &nDrawEvery) || nDrawEvery < 1) return Usage();
     } else if (sArg == "--figures" && bValue) {
       sFiguresFile = argv[++i];
     } else {
@@ -551,7 +584,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "inputsoak: cannot make the folder %s\n", home.string().c_str());
     return 2;
   }
-  if (nJobs > 1) return RunShards(argv[0], uint32_t(nSeed), nSteps, nJobs, home, sFiguresFile);
+  if (nJobs > 1) return RunShards(argv[0], uint32_t(nSeed), nSteps, nJobs, nDrawEvery, home, sFiguresFile);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   QelSetUserFolderRoots((fs::absolute(home) / "data").string(), (fs::absolute(home) / "config").string());
@@ -560,6 +593,8 @@ int main(int argc, char** argv) {
   s_pClock = &clock;
   QelSetClockSource(&clock);
   QelD3DTest::SetPresentObserver(&OnPresent);
+  QelD3DTest::SetDrawnFrameInterval(int(nDrawEvery));
+  QelD3DTest::KeepPresentedFramesOfNewDevices(true);
 
   CInputSoak soak(uint32_t(nSeed), nShard, nSteps, nTraceFrom);
   s_pSoak = &soak;
@@ -596,6 +631,8 @@ int main(int argc, char** argv) {
   bWatching.store(false);
   watchdog.join();
   QelD3DTest::SetPresentObserver(nullptr);
+  QelD3DTest::SetDrawnFrameInterval(1);
+  QelD3DTest::KeepPresentedFramesOfNewDevices(false);
   QelSetClockSource(nullptr);
   const SFigures figures = soak.Figures(clock.NowMs() - kClockStart);
   figures.Print(soak.Who().c_str(), WallMs() - nStartWall);
