@@ -24,7 +24,8 @@
 // --jobs J splits the steps over J processes of this program run side by side, each from
 // start-up in its own data folder (DIR/shard-K) with its own seed made from S and its shard K;
 // their output goes to DIR/shard-K.log, their totals are summed, and a fault names the shard to
-// replay with --seed S --shard K. --figures FILE writes the totals to FILE as well.
+// replay with --seed S --shard K. --figures FILE writes the totals to FILE as well (a single run
+// also every 10000 inputs, so a run stopped early leaves the totals so far).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -123,7 +124,15 @@ struct SFigures {
     for (const auto& [sName, n] : o.screens) screens[sName] += n;
   }
   // One figure a line; a screen's line gives its count, then its name to the line's end.
+  // Written whole through a file beside it, or not at all.
   bool Write(const fs::path& file) const {
+    const fs::path part = file.string() + ".part";
+    if (!WriteTo(part)) return false;
+    std::error_code ec;
+    fs::rename(part, file, ec);
+    return !ec;
+  }
+  bool WriteTo(const fs::path& file) const {
     std::ofstream out(file);
     out << "inputs " << nInputs << "\ngame_ms " << nGameMs << "\nstarts " << nStarts << "\nsaves " << nSavesChecked
         << "\nshards " << nShards << "\nframes_read " << nFramesRead << "\n";
@@ -229,11 +238,14 @@ class CInputSoak {
       }
       Play();
       m_nStepSeen.store(++m_nStep);
-      if (m_nStep % kProgressSteps == 0)
+      if (m_nStep % kProgressSteps == 0) {
         std::printf("inputsoak: %lld inputs, %u s of game time, %lld s of wall time, %lld saves read back\n",
                     (long long)m_nStep, (timeGetTime() - kClockStart) / 1000,
                     (long long)((WallMs() - m_nStartWall) / 1000), (long long)m_nSavesChecked);
-      std::fflush(stdout);
+        std::fflush(stdout);
+        // The figures so far, so that a run stopped before its end still leaves its totals.
+        if (!m_sFiguresFile.empty()) Figures(timeGetTime() - kClockStart).Write(m_sFiguresFile);
+      }
       Next();
     });
   }
@@ -474,6 +486,9 @@ class CInputSoak {
   std::map<std::string, std::pair<fs::file_time_type, uintmax_t>> m_Saves;
   int64_t m_nSavesChecked = 0;
   int64_t m_nFramesRead = 0;
+
+ public:
+  std::string m_sFiguresFile;
 };
 
 CQelFakeClock* s_pClock = nullptr;
@@ -598,6 +613,7 @@ int main(int argc, char** argv) {
 
   CInputSoak soak(uint32_t(nSeed), nShard, nSteps, nTraceFrom);
   s_pSoak = &soak;
+  soak.m_sFiguresFile = sFiguresFile;
   // The watchdog: no frame and no step for the hang time stops the run.
   std::atomic<bool> bWatching{true};
   std::thread watchdog([&] {
