@@ -386,6 +386,7 @@ void CQelD3DMgr::SetAlphaTest(bool bOn) {
 bool CQelD3DMgr::SetSpriteTransformAndDraw(CQelD3DTexture* pTexture, const D3DXMATRIX& transform,
                                            const D3DXVECTOR3* pCentre, D3DCOLOR color, const RECT* pSrcRect) {
   if (!m_bInFrame || !pTexture || !pTexture->Exists()) return false;
+  if (m_bSpriteDrawsSkipped) return true;
   HRESULT hr = m_pSprite->SetTransform(&transform);
   if (FAILED(hr)) {
     DxError("call to SetTransform", __LINE__, hr);

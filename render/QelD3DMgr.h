@@ -35,6 +35,8 @@ class CQelD3DMgr {
 
   bool BeginFrame(bool bClear, CQelD3DTexture* pTarget);
   bool EndFrame();
+  // While set, sprite draws do nothing and report success (a frame a tool leaves undrawn).
+  void SetSpriteDrawsSkipped(bool bSkipped) { m_bSpriteDrawsSkipped = bSkipped; }
 
   bool SetViewport(int x, int y, int nWidth, int nHeight, bool bWithProjection);
   bool ResetViewport(bool bWithProjection);
@@ -109,6 +111,7 @@ class CQelD3DMgr {
   int m_nBackBufferHeight = 0;
   bool m_bFullScreen = false;
   bool m_bInFrame = false;
+  bool m_bSpriteDrawsSkipped = false;
   bool m_bSceneBegun = false;  // the open frame's scene really began
   D3DVIEWPORT9 m_viewport = {};
   bool m_bAlphaTest = false;

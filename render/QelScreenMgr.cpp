@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/QelUtil.h"
+#include "platform/QelD3D9.h"
 
 namespace {
 
@@ -299,6 +300,10 @@ bool CQelScreenMgr::BeginFrame(bool bIntoCapture) {
   }
   // Without a main target the frame goes straight to the back buffer, unscaled.
   CQelD3DTexture* pTarget = m_bCaptureFrame ? m_pCaptureTarget : m_pMainTarget;
+  // On a frame a tool leaves undrawn (never a capture) nothing is drawn into the main target
+  // either: its sprites are skipped, and the device leaves the back buffer alone.
+  IDirect3DDevice9* pDevice = m_pD3DMgr->GetDevice();
+  m_pD3DMgr->SetSpriteDrawsSkipped(!m_bCaptureFrame && pDevice && !QelD3DTest::IsFrameDrawn(pDevice));
   m_pD3DMgr->BeginFrame(false, pTarget);
   if (!m_layout.bFillsTarget && pTarget) CoverMargins(pTarget);
   m_bInFrame = true;
@@ -317,6 +322,7 @@ void CQelScreenMgr::EndFrame() {
   m_bInFrame = false;
   m_bCaptureFrame = false;
   m_pD3DMgr->EndFrame();
+  m_pD3DMgr->SetSpriteDrawsSkipped(false);
   // Direct mode, or no main target: the frame was on the back buffer and is
   // presented.
   if (IsDirect() || !m_pMainTarget) return;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/QelGameMgr.h"
 #include "game/shell/GameClock.h"
@@ -193,8 +194,9 @@ class CGameMgr : public CQelGameMgr {
   // (2 career, 3 sandbox).
   bool SaveGameExists(int nMode);
   // The saved game (GameMgrSaves.cpp). The play state writes the buffer; the buffer goes to the
-  // current profile's file of the game mode, whole or not at all. A failed write with retry moves
-  // the profile to a new file name for good and tries once more there.
+  // current profile's file of the game mode, whole or not at all (a buffer that holds no game yet
+  // is filled from play first). A failed write with retry moves the profile to a new file name
+  // for good and tries once more there.
   bool SaveGameDataToMemory();
   bool SaveGameDataToFile(bool bRetry);
   // Reads the profile's file of g_nGameMode into the buffer and checks its version and mode.
@@ -208,8 +210,10 @@ class CGameMgr : public CQelGameMgr {
   bool RestoreLastLevel();
   // The buffer stamped with the version and the mode and written whole to the file, or nothing.
   static bool WriteSaveBuffer(const char* pPath, int nMode);
-  // The file's first bytes checked (length, version, a mode that is the file's own mode) and,
-  // when they pass, copied into the buffer; false with the log line of the check that failed.
+  // The file's first bytes read into pData and checked (length, version, a mode that is the
+  // file's own mode); false with the log line of the check that failed. The buffer is untouched.
+  static bool ReadSaveFile(const char* pPath, int nMode, std::vector<unsigned char>* pData);
+  // The file read and checked as ReadSaveFile does and, when it passes, copied into the buffer.
   static bool ReadSaveBuffer(const char* pPath, int nMode);
   // The window title from the localised text "GAME_TITLE".
   void UpdateWindowTitle();

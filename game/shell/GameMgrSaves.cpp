@@ -53,6 +53,12 @@ bool CGameMgr::WriteSaveBuffer(const char* pPath, int nMode) {
 
 bool CGameMgr::SaveGameDataToFile(bool bRetry) {
   if (!PlayStateExists() || !IsKivRunning()) return false;
+  // Play that has not been saved into the buffer yet (a new game left before its first save)
+  // is saved now: a file is never given a buffer that holds no game, which would not load.
+  if (!GetGameSimulation()->HoldsSavedGame(g_SaveGameBuffer) && !SaveGameDataToMemory()) {
+    g_Log.Printf("CGameMgr::SaveGameDataToFile() - No game to save; the save file is left as it is\n");
+    return false;
+  }
   g_UserMgr.EnsureCurrentUser();
   char sPath[1024];
   if (!g_UserProfile.GetSaveFileName(sPath, sizeof sPath, g_nGameMode)) {
@@ -78,14 +84,15 @@ bool CGameMgr::SaveGameDataToFile(bool bRetry) {
   return SaveGameDataToFile(false);
 }
 
-bool CGameMgr::ReadSaveBuffer(const char* pPath, int nMode) {
+bool CGameMgr::ReadSaveFile(const char* pPath, int nMode, std::vector<unsigned char>* pData) {
   FILE* f = QelFopen(pPath, "rb");
   if (!f) {
     g_Log.Printf("CGameMgr::LoadGame_Internal() - Unable to open file (%s) for reading!\n", pPath);
     return false;
   }
   // Bytes beyond the buffer's size are not read.
-  std::vector<unsigned char> data(kSaveGameBufferSize);
+  std::vector<unsigned char>& data = *pData;
+  data.resize(kSaveGameBufferSize);
   data.resize(std::fread(data.data(), 1, data.size(), f));
   std::fclose(f);
   if (data.size() < kSaveGameBufferSize) {
@@ -103,6 +110,12 @@ bool CGameMgr::ReadSaveBuffer(const char* pPath, int nMode) {
     g_Log.Printf("CGameMgr::LoadGame() - Invalid game mode in save data!\n");
     return false;
   }
+  return true;
+}
+
+bool CGameMgr::ReadSaveBuffer(const char* pPath, int nMode) {
+  std::vector<unsigned char> data;
+  if (!ReadSaveFile(pPath, nMode, &data)) return false;
   // Only a file that passed every check replaces the buffer.
   std::memcpy(g_SaveGameBuffer, data.data(), kSaveGameBufferSize);
   return true;

@@ -24,6 +24,8 @@ class IGameSimulation {
   virtual void TermPlayState() = 0;
   // The running play state writes the game into the buffer; false without one or when it fails.
   virtual bool SavePlayState(uint8_t* /*pBuffer*/, size_t /*nSize*/) { return false; }
+  // Whether the buffer holds a saved game the loader can begin on (without loading it).
+  virtual bool HoldsSavedGame(const uint8_t* /*pBuffer*/) const { return false; }
   // The feature table's areas: the area a level plays in, the last level at or below it that
   // opens an area, and an area's start money at a level.
   virtual int GetAreaOfLevel(int /*nLevel*/) const { return 1; }

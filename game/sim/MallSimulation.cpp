@@ -34,6 +34,7 @@ bool CMallSimulation::SavePlayState(uint8_t* pBuffer, size_t nSize) {
     return false;
   return g_pPlayState->Save(pBuffer) != nullptr;
 }
+bool CMallSimulation::HoldsSavedGame(const uint8_t* pBuffer) const { return CPlayState::CheckSavedRecord(pBuffer); }
 int CMallSimulation::GetAreaOfLevel(int nLevel) const { return g_FeatureMgr.GetAreaOfLevel(nLevel); }
 int CMallSimulation::GetLastAreaStartLevel(int nLevel) const { return g_FeatureMgr.GetLastAreaStartLevel(nLevel); }
 int CMallSimulation::GetAreaStartMoney(int nArea, int nLevel) const {

@@ -16,6 +16,7 @@ class CMallSimulation : public IGameSimulation {
   bool HasPlayState() const override;
   void TermPlayState() override;
   bool SavePlayState(uint8_t* pBuffer, size_t nSize) override;
+  bool HoldsSavedGame(const uint8_t* pBuffer) const override;
   int GetAreaOfLevel(int nLevel) const override;
   int GetLastAreaStartLevel(int nLevel) const override;
   int GetAreaStartMoney(int nArea, int nLevel) const override;

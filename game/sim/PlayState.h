@@ -151,6 +151,10 @@ class CPlayState : public CBaseState {
   // The map of that area from its slot (with the player's section of the record, except in the
   // career after level 50); false for a slot never written or unreadable.
   bool ReadAreaSlot(const uint8_t* pBuffer, int nArea);
+  // Whether the buffer holds a saved game the loader can begin on, without loading it: the
+  // record's start tag and its first section's tag, and every area slot either never written or
+  // framed as that area's own (at least one written). A query: nothing in the game changes.
+  static bool CheckSavedRecord(const uint8_t* pBuffer);
   // The record's section names in order (up to nMax into pNames); the count of sections.
   static int GetSectionNames(const char** pNames, int nMax);
   // Entering a saved area: the level started again over the loaded map.

@@ -145,6 +145,18 @@ bool LoadSection(const SSection& s, CSaveReader& in) {
 
 bool IsFlag(int32_t n) { return n == 0 || n == 1; }
 
+// The head of an area's slot: the written mark, the area's tag and its number.
+bool TakeSlotHead(CSaveReader& in, int nArea) {
+  char sTag[16];
+  std::snprintf(sTag, sizeof sTag, "Area %i", nArea);
+  return in.GetInt() == 1 && TakeTag(in, sTag) && in.GetInt() == nArea;
+}
+
+CSaveReader SlotReader(const uint8_t* pBuffer, int nArea) {
+  return CSaveReader(pBuffer + CPlayState::kFirstSlotOffset + size_t(nArea - 1) * CPlayState::kAreaSlotSize,
+                     CPlayState::kAreaSlotSize);
+}
+
 }  // namespace
 
 int CPlayState::GetSectionNames(const char** pNames, int nMax) {
@@ -296,14 +308,26 @@ bool CPlayState::ReadAreaSlot(const uint8_t* pBuffer, int nArea) {
   if (!TakeTag(record, kStartTag)) return false;
   if (!(g_nGameMode == GAMEMODE_CAREER && g_nCurrentLevel > 50) && !LoadSection(kSections[0], record)) return false;
   g_nCurrentArea = nArea;
-  CSaveReader in(pBuffer + kFirstSlotOffset + size_t(nArea - 1) * kAreaSlotSize, kAreaSlotSize);
-  char sTag[16];
-  std::snprintf(sTag, sizeof sTag, "Area %i", nArea);
-  if (in.GetInt() != 1 || !TakeTag(in, sTag)) {
+  CSaveReader in = SlotReader(pBuffer, nArea);
+  // The slot must be the area's own.
+  if (!TakeSlotHead(in, nArea)) {
     g_Log.Printf("CPlayState::ReadAreaSlot() - area %i was never saved\n", nArea);
     return false;
   }
-  // The slot must be the area's own.
-  if (in.GetInt() != nArea) return false;
   return TakeTag(in, "g_MapMgr") && g_MapMgr.Load(in) && TakeTag(in, "g_MapMgr") && in.IsOk();
+}
+
+bool CPlayState::CheckSavedRecord(const uint8_t* pBuffer) {
+  if (!pBuffer) return false;
+  CSaveReader record(pBuffer, kFirstSlotOffset);
+  if (!TakeTag(record, kStartTag) || !TakeTag(record, kSections[0].pName)) return false;
+  int nWritten = 0;
+  for (int nArea = 1; nArea <= kAreaCount; ++nArea) {
+    CSaveReader in = SlotReader(pBuffer, nArea);
+    if (in.GetInt() == 0) continue;
+    CSaveReader head = SlotReader(pBuffer, nArea);
+    if (!TakeSlotHead(head, nArea) || !TakeTag(head, "g_MapMgr")) return false;
+    ++nWritten;
+  }
+  return nWritten > 0;
 }

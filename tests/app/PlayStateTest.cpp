@@ -1,6 +1,7 @@
 // The play state in the whole game: entering a level through the play command, the area's
 // sub-states up to normal play, the managers' fixed order, the click routing (the block first,
-// the tutorial's input areas, the GUI controls last), the start money and the level commands.
+// the tutorial's input areas, the GUI controls last), the start money, the level commands, and
+// the save play leaves behind.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,7 @@
 #include "game/ui/MenuMgr.h"
 #include "game/ui/Talker.h"
 #include "gui/QelGuiCtrlMgr.h"
+#include "platform/QelDiskName.h"
 #include "platform/QelKeys.h"
 #include "platform/QelPngWriter.h"
 #include "render/QelD3DMgr.h"
@@ -404,6 +406,23 @@ TEST_F(PlayState, DeveloperKeysWaitForDeveloperModeAndEscapeOpensTheMenuWhoseQui
   Then([this] { EXPECT_EQ(CurrentStateId(), STATE_DIALOGS_QUIT); });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
+}
+
+TEST_F(PlayState, PlayLeftBeforeItsFirstSaveLeavesASaveThatLoads) {
+  Options();
+  Frames(2);
+  // Left in the area's intro, before play first saved itself: the game is saved as it is then.
+  EnterPlay(GAMEMODE_CAREER, 30, 5, 1);
+  Then([] { EXPECT_NE(Sub(), PLAYSUB_PLAY); });
+  CloseGame();
+  ASSERT_EQ(RunGame(), 1);
+  std::vector<std::string> saves;
+  for (const std::string& sName : QelListDirectory(DataFolder().c_str()))
+    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".sav") == 0) saves.push_back(DataFolder() + sName);
+  ASSERT_EQ(saves.size(), 1u);
+  std::vector<unsigned char> data;
+  ASSERT_TRUE(CGameMgr::ReadSaveFile(saves[0].c_str(), GAMEMODE_CAREER, &data));
+  EXPECT_TRUE(CPlayState::CheckSavedRecord(data.data()));
 }
 
 }  // namespace

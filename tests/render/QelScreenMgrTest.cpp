@@ -269,6 +269,27 @@ TEST_F(ScreenMgrTest, CaptureKeepsACopyOfTheScreen) {
   EXPECT_FALSE(screen.CaptureScreen());
 }
 
+TEST_F(ScreenMgrTest, AFrameLeftUndrawnDrawsNothingIntoTheMainTarget) {
+  StartDevice(1024, 768);
+  ASSERT_TRUE(screen.Init(&d3d, 1024, 768, 1024, 768, nullptr, nullptr, nullptr, 0));
+  QelD3DTest::SetDrawnFrameInterval(2);
+  auto pBlue = MakeSolid(d3d, 1024, 768, 0xFF0000FFu);
+  Frame();  // drawn: red
+  // The next frame is left undrawn: its draw reports success, the target keeps the red.
+  ASSERT_TRUE(screen.BeginFrame(false));
+  EXPECT_TRUE(screen.DrawTexture(pBlue.get(), 0, 0, nullptr, kWhite, nullptr));
+  screen.EndFrame();
+  EXPECT_EQ(ReadTexture(screen.GetMainTarget()->GetD3DTexture()).At(300, 300), kRed);
+  // The one after is drawn again.
+  ASSERT_TRUE(screen.BeginFrame(false));
+  EXPECT_TRUE(screen.DrawTexture(pBlue.get(), 0, 0, nullptr, kWhite, nullptr));
+  screen.EndFrame();
+  QelD3DTest::SetDrawnFrameInterval(1);
+  EXPECT_EQ(ReadTexture(screen.GetMainTarget()->GetD3DTexture()).At(300, 300), 0xFF0000FFu);
+  EXPECT_EQ(ReadLastPresented(d3d.GetDevice()).At(300, 300), 0xFF0000FFu);
+  EXPECT_EQ(Presents(), 3u);
+}
+
 TEST_F(ScreenMgrTest, LostDeviceDrawsAndPresentsNothingAndRecovers) {
   StartDevice(1024, 768);
   const RECT region{0, 0, 1099, 767};

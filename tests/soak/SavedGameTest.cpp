@@ -1,8 +1,9 @@
 // The saved game of a busy level on the default content, with the play screen's managers live (a
 // ringing phone, a corner portrait talking, a search running, a tip shown, shop events running):
-// saved, loaded and saved again gives the same bytes; the record's refusals (a wrong start tag, a closing tag out of
-// place); the area slots (saving rewrites only the current area's, a slot never written is refused); and a corpus of
-// mutated saves (every count pushed to its bounds and beyond, random byte flips) that loads or is refused without harm.
+// saved, loaded and saved again gives the same bytes; the record's refusals (a wrong start tag, a
+// closing tag out of place) and the check before loading; the area slots (saving rewrites only the
+// current area's, a slot never written is refused); and a corpus of mutated saves (every count
+// pushed to its bounds and beyond, random byte flips) that loads or is refused without harm.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -221,6 +222,15 @@ TEST_F(SavedGame, RecordRefusals) {
   bad[0] = 'X';
   EXPECT_EQ(m_Play.Load(bad.data()), nullptr);
   EXPECT_FALSE(m_Play.ReadAreaSlot(bad.data(), 3));
+  // The check that a buffer holds a game the loader can begin on: the saved one passes; a wrong
+  // start tag, no area slot written (a buffer of zeros), or a slot that names another area fail.
+  EXPECT_TRUE(CPlayState::CheckSavedRecord(buffer.data()));
+  EXPECT_FALSE(CPlayState::CheckSavedRecord(bad.data()));
+  EXPECT_FALSE(CPlayState::CheckSavedRecord(std::vector<uint8_t>(kSaveGameBufferSize, 0).data()));
+  bad = buffer;
+  bad[kFirstSlot + size_t(g_nCurrentArea - 1) * kSlot + 4 + CPlayState::kTagSize] ^= 1;
+  EXPECT_FALSE(CPlayState::CheckSavedRecord(bad.data()));
+  EXPECT_FALSE(m_Play.ReadAreaSlot(bad.data(), g_nCurrentArea));
   // A section whose closing tag is not where its body ends fails at that section.
   bad = buffer;
   const size_t at = FindTag(bad, "g_SimMgr");

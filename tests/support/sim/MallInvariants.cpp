@@ -106,9 +106,9 @@ std::string BrokenMallInvariant(int* pPeople, int* pLongestLine) {
   return "";
 }
 
-std::string BrokenClearedInvariant() {
+std::string BrokenClearedInvariant(bool bTimedActions) {
   if (g_SimMgr.GetPeopleCount() != 0) return std::to_string(g_SimMgr.GetPeopleCount()) + " people left in the mall";
-  if (g_ActionMgr.CountQueued() != 0) return std::to_string(g_ActionMgr.CountQueued()) + " timed actions left queued";
+  if (bTimedActions && g_ActionMgr.CountQueued() != 0) return std::to_string(g_ActionMgr.CountQueued()) + " timed actions left queued";
   return "";
 }
 

@@ -11,7 +11,8 @@ namespace mallsim {
 // The figures of the moment come back through the pointers given (null: not wanted).
 std::string BrokenMallInvariant(int* pPeople = nullptr, int* pLongestLine = nullptr);
 
-// Empty when nobody is left in the mall and no timed action is queued, else what is left.
-std::string BrokenClearedInvariant();
+// Empty when nobody is left in the mall and (with bTimedActions) no timed action is queued, else
+// what is left.
+std::string BrokenClearedInvariant(bool bTimedActions = true);
 
 }  // namespace mallsim
