@@ -131,6 +131,7 @@ namespace {
 // program they do not drive themselves set it before the program makes its device).
 bool g_bKeepPresentedByDefault = false;
 void (*g_pfnPresentObserver)() = nullptr;
+int g_nDrawnFrameInterval = 1;
 }  // namespace
 
 HRESULT IDirect3D9::CreateDevice(UINT nAdapter, D3DDEVTYPE devType, HWND hFocusWindow, DWORD,
@@ -331,9 +332,18 @@ HRESULT IDirect3DDevice9::EndScene() {
   return S_OK;
 }
 
+bool IDirect3DDevice9::FrameDrawn() const {
+  return g_nDrawnFrameInterval == 1 || (g_nDrawnFrameInterval > 1 && m_nPresents % uint32_t(g_nDrawnFrameInterval) == 0);
+}
+
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
   if (m_bInScene) return D3DERR_INVALIDCALL;
   if (m_hrState != S_OK) return D3DERR_DEVICELOST;
+  if (!FrameDrawn()) {
+    ++m_nPresents;
+    if (g_pfnPresentObserver) g_pfnPresentObserver();
+    return S_OK;
+  }
   if (m_bKeepPresented) {
     if (!m_pPresented) {
       m_pPresented =
@@ -406,6 +416,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD nCount, const D3DRECT* pRects, DWORD nFlag
   if (!(nFlags & D3DCLEAR_TARGET)) return S_OK;
   SDL_Texture* pTarget = CurrentSdlTarget();
   if (!pTarget) return D3DERR_INVALIDCALL;
+  if (!FrameDrawn()) return S_OK;
   // Every target of this device is opaque: the back buffer and render targets
   // hold no alpha.
   color |= kOpaque;
@@ -497,6 +508,7 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* pSurface, const RECT* pRe
     r = *pRect;
   }
   if (pTexture->m_format == D3DFMT_X8R8G8B8) color |= kOpaque;
+  if (!FrameDrawn()) return S_OK;
   return FillRect(pTexture->m_pSdl, r, color) ? S_OK : E_FAIL;
 }
 
@@ -531,6 +543,7 @@ HRESULT IDirect3DDevice9::DrawTexture(IDirect3DTexture9* pTexture, const RECT* p
     src.bottom = std::min<LONG>(src.bottom, pSrcExclusive->bottom);
   }
   if (src.right <= src.left || src.bottom <= src.top) return S_OK;
+  if (!FrameDrawn()) return S_OK;
 
   // Object space to target pixels: world, view and projection, then the
   // viewport. Pixel coordinates are those of pixel edges, half a pixel off the
@@ -750,6 +763,8 @@ struct CQelD3DTestAccess {
   static bool IsSoftwareRenderer(IDirect3DDevice9* pDevice) { return pDevice && pDevice->m_bSoftware; }
 
   static bool IsWindowed(IDirect3DDevice9* pDevice) { return pDevice && pDevice->m_bWindowed; }
+
+  static bool FrameDrawn(IDirect3DDevice9* pDevice) { return pDevice && pDevice->FrameDrawn(); }
 };
 
 namespace QelD3DTest {
@@ -761,6 +776,8 @@ void KeepPresentedFrames(IDirect3DDevice9* pDevice, bool bKeep) {
 }
 void KeepPresentedFramesOfNewDevices(bool bKeep) { g_bKeepPresentedByDefault = bKeep; }
 void SetPresentObserver(void (*pfnObserver)()) { g_pfnPresentObserver = pfnObserver; }
+void SetDrawnFrameInterval(int nInterval) { g_nDrawnFrameInterval = nInterval < 0 ? 1 : nInterval; }
+bool IsFrameDrawn(IDirect3DDevice9* pDevice) { return CQelD3DTestAccess::FrameDrawn(pDevice); }
 void InjectDeviceState(IDirect3DDevice9* pDevice, HRESULT hrState) {
   CQelD3DTestAccess::InjectDeviceState(pDevice, hrState);
 }

@@ -208,6 +208,8 @@ class IDirect3DDevice9 : public CQelD3DUnknown {
   HRESULT DrawTexture(IDirect3DTexture9* pTexture, const RECT* pSrcExclusive, const D3DMATRIX& world, float fCentreX,
                       float fCentreY, D3DCOLOR color, bool bObjectSpace, bool bBlend);
   bool FillRect(SDL_Texture* pTarget, const RECT& rect, D3DCOLOR color);
+  // False when the frame being built is left undrawn (see QelD3DTest::SetDrawnFrameInterval).
+  bool FrameDrawn() const;
   void ResetStates();
   static int EventWatch(void* pUser, SDL_Event* pEvent);
 
@@ -304,6 +306,15 @@ void KeepPresentedFramesOfNewDevices(bool bKeep);
 // Called after every successful Present of any device (null: none). A driven clock moves on it,
 // as a real one moves while frames are drawn.
 void SetPresentObserver(void (*pfnObserver)());
+// For tools that run the game faster than it can be drawn: only every nth presented frame of any
+// device is drawn (1, the default: every frame; 0: none). On a frame left undrawn, Clear,
+// ColorFill, the sprite draws (into the back buffer or a render target) and Present's copy to the
+// window do nothing, while everything else (scenes, states, transforms, locks and uploads of
+// textures, present counts and the observer) runs as ever and every call reports success. The
+// game itself never turns this on.
+void SetDrawnFrameInterval(int nInterval);
+// Whether the frame being built now is drawn.
+bool IsFrameDrawn(IDirect3DDevice9* pDevice);
 // Makes TestCooperativeLevel report this result (S_OK, D3DERR_DEVICELOST or
 // D3DERR_DEVICENOTRESET) until the next successful Reset.
 void InjectDeviceState(IDirect3DDevice9* pDevice, HRESULT hrState);
