@@ -1,10 +1,12 @@
-// autoplayer [--levels FIRST-LAST] [--table PATH] [--log PATH] [--quiet]: plays the career's levels
+// autoplayer [--levels FIRST-LAST] [--go-on] [--table PATH] [--log PATH] [--quiet]: plays the career's levels
 // FIRST..LAST (default 1-75) headless through the player's input alone, from a new profile in the
 // data folder that XDG_DATA_HOME and XDG_CONFIG_HOME name (both must be set), and writes the table of the levels
 // (result, tier, game time, money, wall time) to PATH (default build/autoplayer-table.md beside
 // the program's folder) with the game time per wall time below it. Exits 0 only when it won every
 // level it played, 1 when a level was lost or the run stopped (the table names the level, its
-// goals and their final values), 2 for a bad command line.
+// goals and their final values), 2 for a bad command line. A level is tried three times; with
+// --go-on a lost level does not end the run: the next one starts as the front end starts a chosen
+// level, so the table shows every level.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: autoplayer [--levels FIRST-LAST] [--table PATH] [--log PATH] [--quiet]\n");
+  std::fprintf(stderr, "usage: autoplayer [--levels FIRST-LAST] [--go-on] [--table PATH] [--log PATH] [--quiet]\n");
   return 2;
 }
 
@@ -37,7 +39,7 @@ bool ReadRange(const std::string& s, int* pFirst, int* pLast) {
 
 int main(int argc, char** argv) {
   int nFirst = 1, nLast = 75;
-  bool bQuiet = false;
+  bool bQuiet = false, bGoOn = false;
   fs::path table = fs::absolute(argv[0]).parent_path().parent_path() / "autoplayer-table.md";
   std::string sLog;
   for (int i = 1; i < argc; ++i) {
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
       table = argv[++i];
     } else if (sArg == "--log" && bValue) {
       sLog = argv[++i];
+    } else if (sArg == "--go-on") {
+      bGoOn = true;
     } else if (sArg == "--quiet") {
       bQuiet = true;
     } else {
@@ -65,7 +69,7 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-  const SAutoPlayerRun run = RunAutoPlayer(nFirst, nLast, sLog, bQuiet);
+  const SAutoPlayerRun run = RunAutoPlayer(nFirst, nLast, bGoOn, sLog, bQuiet);
   const std::string sTable = "# The career played by the scripted player: levels " + std::to_string(nFirst) + " to " +
                              std::to_string(nLast) + "\n\n" + run.Table();
   const fs::path temp = table.string() + ".tmp";

@@ -122,7 +122,8 @@ struct SStep {
 
 class CAutoPlayer {
  public:
-  CAutoPlayer(int nFirst, int nLast, bool bQuiet) : m_nFirst(nFirst), m_nLast(nLast), m_bQuiet(bQuiet) {}
+  CAutoPlayer(int nFirst, int nLast, bool bGoOn, bool bQuiet)
+      : m_nFirst(nFirst), m_nLast(nLast), m_bGoOn(bGoOn), m_bQuiet(bQuiet) {}
 
   void Start() {
     m_Run.bStarted = true;
@@ -286,6 +287,7 @@ class CAutoPlayer {
     if (!pPlay) return kThinkFrames;
     TrackLevel();
     if (m_bFinished) return 1;
+    if (g_GoalMgr.CountUnconcealed() > 0) m_sLastGoals = GoalsText();
     // The end of a won level: its continue button.
     if (g_EndMgr.GetState() != ENDSTATE_IDLE) {
       if (g_PlayGuiCtrls.FindById(CMD_END_CONTINUE) && !m_Run.levels.empty() && m_Run.levels.back().nLevel == m_nLevel)
@@ -294,8 +296,7 @@ class CAutoPlayer {
       return kThinkFrames;
     }
     if (pPlay->GetSub() != PLAYSUB_PLAY) return kThinkFrames;
-    // A lost level is tried again.
-    if (ClickCtrlId(&g_PlayGuiCtrls, CMD_RETRY_RETRY)) return 30;
+    if (g_PlayGuiCtrls.FindById(CMD_RETRY_RETRY)) return OnRetry();
     // Talk: the host's continue and close buttons, the phone's hang-up.
     for (int nId : {int(CMD_FEATURE_CONTINUE), int(CMD_HOST_CONTINUE), int(CMD_HOST_CLOSE), int(CTRL_PHONE_HANGUP)})
       if (ClickCtrlId(&g_PlayGuiCtrls, nId)) return 20;
@@ -331,6 +332,7 @@ class CAutoPlayer {
       m_Current = SAutoLevelResult();
       m_Current.nLevel = nLevel;
       m_Current.nTries = 1;
+      m_sLastGoals.clear();
       m_nLevelStart = Now();
       m_nLevelWallStart = WallMs();
       m_bLevelEnded = false;
@@ -344,22 +346,34 @@ class CAutoPlayer {
       if (nLevel >= m_nLast) Finish("");
       return;
     }
-    const int nRetries = g_RetryMgr.GetRetryCount();
-    if (nRetries + 1 != m_Current.nTries) {
-      // The level was tried again: at most once, then it counts as lost.
-      if (m_Current.nTries >= kTries) {
-        EndLevel(false);
-        Finish("");
-        return;
-      }
-      m_Current.nTries = nRetries + 1;
-      m_nLevelStart = Now();
-      m_Plan.clear();
-    }
     if (Now() - m_nLevelStart > kLevelLimitMs) {
       EndLevel(false);
-      Finish("");
+      GoOn();
     }
+  }
+
+  // A lost level: the run stops there, or with bGoOn the next level starts as the front end
+  // starts a chosen level (a fresh career at that level), so one run shows every level.
+  void GoOn() {
+    if (!m_bGoOn || m_nLevel >= m_nLast) {
+      Finish("");
+      return;
+    }
+    PlayLevel(*m_pSource, GAMEMODE_CAREER, m_nLevel + 1);
+  }
+
+  // The goal timer ran out: another try, or the level is lost.
+  int OnRetry() {
+    if (m_bLevelEnded) return kThinkFrames;
+    if (m_Current.nTries >= kTries) {
+      EndLevel(false);
+      GoOn();
+      return 60;
+    }
+    if (!ClickCtrlId(&g_PlayGuiCtrls, CMD_RETRY_RETRY)) return kThinkFrames;
+    ++m_Current.nTries;
+    m_Plan.clear();
+    return 30;
   }
 
   void EndLevel(bool bWon) {
@@ -369,7 +383,7 @@ class CAutoPlayer {
     m_Current.nGameMs = Now() - m_nLevelStart;
     m_Current.nMoney = g_Player.GetMoney();
     m_Current.nWallMs = WallMs() - m_nLevelWallStart;
-    m_Current.sGoals = GoalsText();
+    m_Current.sGoals = m_sLastGoals.empty() ? GoalsText() : m_sLastGoals;
     m_Run.levels.push_back(m_Current);
     Say("autoplayer: %s\n", "level " + std::to_string(m_Current.nLevel) + (bWon ? " won" : " LOST") + ", tier " +
                                 std::to_string(m_Current.nTier) + ", " + std::to_string(m_Current.nGameMs / 1000) +
@@ -639,7 +653,9 @@ class CAutoPlayer {
           return true;
         }
       }
-      if (!bNeeded) continue;
+      // Decor where the goals ask for it (decorated shops, ratings), or where no money is asked for.
+      const bool bDecor = n.nDecor > 0 || n.nRatingShops > 0 || n.nMoneyTarget == 0;
+      if (!bNeeded || !bDecor) continue;
       struct SDecor { int nValue; const char* pName; int nCommand; int nMenu; };
       const SDecor decor[] = {{pShop->m_nFloor, "Floors", 24111, MENUTYPE_FLOORS},
                               {pShop->m_nWalls, "Walls", 24110, MENUTYPE_WALLS},
@@ -734,7 +750,7 @@ class CAutoPlayer {
   }
 
   // The next kind to open: a kind a goal names that the mall lacks, else the cheapest open kind
-  // the mall has the fewest of.
+  // the mall has the fewest of (a mall holds one shop of a kind).
   const CShopType* NextKind(const SNeeds& n) const {
     std::map<int, int> have;
     for (CShop* s : Shops()) ++have[s->GetType()->ID];
@@ -783,6 +799,7 @@ class CAutoPlayer {
   }
 
   int m_nFirst, m_nLast;
+  bool m_bGoOn;
   bool m_bQuiet;
   SAutoPlayerRun m_Run;
   std::unique_ptr<CQelScriptedMessageSource> m_pSource;
@@ -798,6 +815,7 @@ class CAutoPlayer {
   int m_nLevel = 0;
   bool m_bLevelEnded = false;
   SAutoLevelResult m_Current;
+  std::string m_sLastGoals;
   uint32_t m_nLevelStart = 0;
   int64_t m_nLevelWallStart = 0;
   std::vector<CPlot*> m_Plots;
@@ -814,7 +832,7 @@ void BeforeRun(CQelGameApp&) {
 }  // namespace
 
 bool SAutoPlayerRun::AllWon() const {
-  if (!bStarted || !sProblem.empty() || levels.empty()) return false;
+  if (!bStarted || !sProblem.empty() || int(levels.size()) != nLast - nFirst + 1) return false;
   for (const SAutoLevelResult& r : levels)
     if (!r.bWon) return false;
   return true;
@@ -836,7 +854,7 @@ std::string SAutoPlayerRun::Table() const {
   return s;
 }
 
-SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, const std::string& sLogPath, bool bQuiet) {
+SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, bool bGoOn, const std::string& sLogPath, bool bQuiet) {
   if (!sLogPath.empty()) {
     std::remove(sLogPath.c_str());
     g_Log.Open(sLogPath.c_str(), true, true);
@@ -848,7 +866,7 @@ SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, const std::string& sLogPath,
   // Nothing is drawn to the screen: every update and draw call of the game still runs.
   QelD3DTest::SetDrawnFrameInterval(0);
 
-  CAutoPlayer player(nFirst, nLast, bQuiet);
+  CAutoPlayer player(nFirst, nLast, bGoOn, bQuiet);
   s_pPlayer = &player;
   const int64_t nWallStart = WallMs();
   WireSubsystems();
@@ -858,6 +876,8 @@ SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, const std::string& sLogPath,
   RunProgramEntry(&s_nInstance, "", g_GameApp, hooks);
   player.Stop();
   SAutoPlayerRun run = player.Run();
+  run.nFirst = nFirst;
+  run.nLast = nLast;
   run.nWallMs = WallMs() - nWallStart;
   run.nGameMs = clock.NowMs() - kClockStart;
   if (!run.bStarted && run.sProblem.empty()) run.sProblem = "the game did not start";

@@ -15,7 +15,7 @@ struct SAutoLevelResult {
   int nLevel = 0;
   bool bWon = false;
   int nTier = 0;              // the goal timer's tier when the level was won (0 when lost)
-  uint32_t nGameMs = 0;       // game time from the level's start to its end
+  uint32_t nGameMs = 0;       // game time from the level's start to its end, every try
   int64_t nMoney = 0;         // the player's money when the level ended
   int64_t nWallMs = 0;        // wall time spent on the level
   int nTries = 0;             // how many times the level was played
@@ -23,17 +23,20 @@ struct SAutoLevelResult {
 };
 
 struct SAutoPlayerRun {
+  int nFirst = 0, nLast = 0;
   std::vector<SAutoLevelResult> levels;
   uint64_t nGameMs = 0;
   int64_t nWallMs = 0;
   bool bStarted = false;
   std::string sProblem;  // why the run stopped early (empty when it played every level)
+  // Every level of the range played and won.
   bool AllWon() const;
   // The table of the levels (Markdown) with the totals below it.
   std::string Table() const;
 };
 
 // Plays the levels; the data folder must be set (XDG_DATA_HOME and XDG_CONFIG_HOME or the user
-// folder roots) and should be fresh. bQuiet leaves out the progress lines on stdout. The log of
-// the game goes to sLogPath (empty: none).
-SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, const std::string& sLogPath, bool bQuiet);
+// folder roots) and should be fresh. A level is tried three times; when all are lost the run
+// stops, or with bGoOn goes on at the next level as the front end starts a chosen level. bQuiet
+// leaves out the progress lines on stdout. The log of the game goes to sLogPath (empty: none).
+SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, bool bGoOn, const std::string& sLogPath, bool bQuiet);
