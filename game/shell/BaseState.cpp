@@ -131,6 +131,19 @@ void CBaseState::DrawPagesAndSprites(bool bInRunningFrame) {
   if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
 }
 
+void CBaseState::DrawBuiltFrame(bool bInRunningFrame) {
+  if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
+  CPageMgr* pPages = g_Kiv.m_pPageMgr;
+  if (!bInRunningFrame) {
+    BuildBackground();
+    g_Kiv.m_pScreenMgr->BeginFrame();
+  }
+  pPages->m_pVirtPage2->DrawToScreen();
+  DrawOverPage();
+  g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
+  if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
+}
+
 bool CBaseState::DrawOverlay() { return g_bDevMode && (GetAsyncKeyState(VK_SHIFT) & 0x8000) && DrawFps(""); }
 
 bool CBaseState::DrawFps(const char* pExtra) {

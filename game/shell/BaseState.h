@@ -48,6 +48,13 @@ class CBaseState : public CQelGameState, public CDisplayState {
   // The background page and the sprites: into a frame already begun (a fade's), or in a frame of
   // their own with the pending tiles stamped first.
   static void DrawPagesAndSprites(bool bInRunningFrame);
+  // The same for a screen that builds its own background: in a frame of its own the background is
+  // built (BuildBackground) before the frame begins; DrawOverPage draws between page and sprites.
+  void DrawBuiltFrame(bool bInRunningFrame);
+  // The screen's picture stamped into the background pages; nothing for a screen without one.
+  virtual void BuildBackground() {}
+  // What the screen draws straight over its background page, under the sprites.
+  virtual void DrawOverPage() {}
 
   // The state folder's sub-folders into the managers under the state's prefix; the number added.
   int LoadImages();

@@ -337,6 +337,15 @@ int AddLogics(CKiv* pKiv) {
   return nAdded;
 }
 
+bool AddLogicRows(CKiv* pKiv, const SLogicRow* pRows, int nCount) {
+  SetLogicCallbacks(pRows, nCount);
+  if (!pKiv || !pKiv->IsValid() || !pRows) return false;
+  for (int i = 0; i < nCount; ++i)
+    if (pRows[i].pName && !pKiv->m_pLogicMgr->GetLogic(pRows[i].pName))
+      pKiv->m_pLogicMgr->Create(pRows[i].pfnLogic, pRows[i].pName, 0);
+  return true;
+}
+
 CSprite* CreateLogicSprite(CKiv* pKiv, int nId, int x, int y, int nDepth, const char* pLogicName, DWORD nFlags) {
   if (!pKiv || !pKiv->IsValid()) return nullptr;
   const CLogic* pProto = pKiv->m_pLogicMgr->GetLogic(pLogicName);

@@ -26,6 +26,10 @@ int SetLogicCallbacks(const SLogicRow* pRows, int nCount);
 // the table's order; a name whose logic is not part of the game yet is logged and left out.
 // Nothing for a null engine. Returns the number registered.
 int AddLogics(CKiv* pKiv);
+// A manager's own rows: their callbacks supplied to the registry, and each row the running engine's
+// logic manager lacks added to it (an engine started before the rows were bound). False, with the
+// rows still bound, while the engine does not run.
+bool AddLogicRows(CKiv* pKiv, const SLogicRow* pRows, int nCount);
 
 // A sprite made with the named logic; a name that is not registered is logged and the sprite
 // runs the empty logic instead. Null when the engine does not run or the sprite cannot be made.

@@ -442,17 +442,7 @@ void CTitleState::BuildBackground() {
   DrawWelcomeText();
 }
 
-void CTitleState::DrawFrame(bool bInRunningFrame) {
-  if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
-  CPageMgr* pPages = g_Kiv.m_pPageMgr;
-  if (!bInRunningFrame) {
-    BuildBackground();
-    g_Kiv.m_pScreenMgr->BeginFrame();
-  }
-  pPages->m_pVirtPage2->DrawToScreen();
-  g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
-  if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
-}
+void CTitleState::DrawFrame(bool bInRunningFrame) { DrawBuiltFrame(bInRunningFrame); }
 
 // ---- commands ----
 

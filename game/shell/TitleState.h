@@ -95,7 +95,7 @@ class CTitleState : public CBaseState {
 
  private:
   // The title picture (and the partner logo) stamped into the background, then the texts.
-  void BuildBackground();
+  void BuildBackground() override;
   // A profile change is kept: the current profile into its slot, every profile saved, the
   // screen made again.
   void SaveUsersAndRebuild();

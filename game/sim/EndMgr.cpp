@@ -80,6 +80,32 @@ CSprite* Owned(const CLogic* pLogic, int nField) {
   return g_Kiv.IsValid() ? g_Kiv.m_pDynamicMgr->GetSpriteBySerial(DWORD(pLogic->m_nData2[nField])) : nullptr;
 }
 
+// A label of the sequence: it fades in with its sound on its first frame, stays while bStay, then
+// fades out with its sound and goes. Returns the state it was in.
+struct SEndLabel {
+  const char* pSet;
+  int nFrame;
+  int nInMs;
+  int nOutMs;
+  int (*pfnInSound)();
+  int (*pfnOutSound)();
+};
+
+int StepLabel(CSprite* p, CLogic* pLogic, const SEndLabel& label, bool bStay) {
+  const int nState = pLogic->m_nState;
+  if (nState == END_NEW) {
+    p->SetImageSetByName(label.pSet, label.nFrame);
+    StartSpriteFadeIn(p, g_nGameClock, label.nInMs, END_SHOWN, 0, 255);
+    label.pfnInSound();
+  } else if (nState == END_SHOWN && !bStay) {
+    label.pfnOutSound();
+    StartSpriteFadeOut(p, g_nGameClock, label.nOutMs, END_GONE, 0, 255);
+  } else if (nState == END_GONE) {
+    Remove(p);
+  }
+  return nState;
+}
+
 // A number sprite follows the hidden flag and translucency of the sprite that owns it.
 void Follow(CSprite* pOwner, CSprite* pChild) {
   auto* pNumber = dynamic_cast<CSpriteNumBase*>(pChild);
@@ -328,24 +354,10 @@ int CEndMgr::FinishedLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
   CLogic* pLogic = p ? p->m_pLogic.get() : nullptr;
   if (!pLogic || UpdateSpriteTween(p)) return 1;
-  switch (pLogic->m_nState) {
-    case END_NEW:
-      p->SetImageSetByName("GAME_END_FINISHED", 2);
-      StartSpriteFadeIn(p, g_nGameClock, 100, END_SHOWN, 0, 255);
-      PlayGameEndFinishedHit();
-      pLogic->m_nData2[ENDFIELD_DUE] = int(g_nGameClock + 100 + 1500);
-      break;
-    case END_SHOWN:
-      if (!Reached(DWORD(pLogic->m_nData2[ENDFIELD_DUE]))) break;
-      PlayGameEndFinishedFadeOut();
-      StartSpriteFadeOut(p, g_nGameClock, 500, END_GONE, 0, 255);
-      break;
-    case END_GONE:
-      Remove(p);
-      break;
-    default:
-      break;
-  }
+  static const SEndLabel kLabel{"GAME_END_FINISHED", 2, 100, 500, PlayGameEndFinishedHit, PlayGameEndFinishedFadeOut};
+  int& nDue = pLogic->m_nData2[ENDFIELD_DUE];
+  // Shown for a second and a half once faded in.
+  if (StepLabel(p, pLogic, kLabel, !Reached(DWORD(nDue))) == END_NEW) nDue = int(g_nGameClock + 100 + 1500);
   return 1;
 }
 
@@ -353,23 +365,8 @@ int CEndMgr::EarningsLabelLogic(CDynamic* pDynamic) {
   CSprite* p = SpriteOf(pDynamic);
   CLogic* pLogic = p ? p->m_pLogic.get() : nullptr;
   if (!pLogic || UpdateSpriteTween(p)) return 1;
-  switch (pLogic->m_nState) {
-    case END_NEW:
-      p->SetImageSetByName("GAME_END_EARNINGS", 1);
-      StartSpriteFadeIn(p, g_nGameClock, 500, END_SHOWN, 0, 255);
-      PlayGameEndEarningsFadeIn();
-      break;
-    case END_SHOWN:
-      if (g_EndMgr.GetState() == ENDSTATE_EARNINGS) break;
-      PlayGameEndEarningsFadeOut();
-      StartSpriteFadeOut(p, g_nGameClock, 300, END_GONE, 0, 255);
-      break;
-    case END_GONE:
-      Remove(p);
-      break;
-    default:
-      break;
-  }
+  static const SEndLabel kLabel{"GAME_END_EARNINGS", 1, 500, 300, PlayGameEndEarningsFadeIn, PlayGameEndEarningsFadeOut};
+  StepLabel(p, pLogic, kLabel, g_EndMgr.GetState() == ENDSTATE_EARNINGS);
   return 1;
 }
 
@@ -515,11 +512,5 @@ bool CEndMgr::RegisterLogics() {
       {"EndPhoneCommLogic", PhoneCommLogic},
       {"EndPhoneBarsLogic", PhoneBarsLogic},
   };
-  constexpr int n = int(sizeof kRows / sizeof kRows[0]);
-  static bool s_bTable = false;
-  if (!s_bTable) s_bTable = SetLogicCallbacks(kRows, n) == n;
-  if (!g_Kiv.IsValid() || !g_Kiv.m_pLogicMgr) return false;
-  for (const SLogicRow& r : kRows)
-    if (!g_Kiv.m_pLogicMgr->GetLogic(r.pName)) g_Kiv.m_pLogicMgr->Create(r.pfnLogic, r.pName, 0);
-  return true;
+  return AddLogicRows(&g_Kiv, kRows, int(sizeof kRows / sizeof kRows[0]));
 }

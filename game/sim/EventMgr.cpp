@@ -66,18 +66,7 @@ CEventMgr::~CEventMgr() {
   }
 }
 
-bool CEventMgr::RegisterLogics() {
-  static bool s_bRegistry = false;
-  if (!s_bRegistry) {
-    SetLogicCallbacks(kLogics, int(sizeof kLogics / sizeof kLogics[0]));
-    s_bRegistry = true;
-  }
-  CLogicMgr* pLogics = g_Kiv.m_pLogicMgr;
-  if (!g_Kiv.IsValid() || !pLogics) return false;
-  for (const SLogicRow& row : kLogics)
-    if (!pLogics->GetLogic(row.pName)) pLogics->Create(row.pfnLogic, row.pName, 0);
-  return true;
-}
+bool CEventMgr::RegisterLogics() { return AddLogicRows(&g_Kiv, kLogics, int(sizeof kLogics / sizeof kLogics[0])); }
 
 void CEventMgr::Reset() {
   m_nCount = 0;

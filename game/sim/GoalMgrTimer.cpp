@@ -283,10 +283,5 @@ int CGoalMgr::TierLogic(CDynamic* pDynamic) {
 bool CGoalMgr::RegisterLogics() {
   static const SLogicRow kRows[] = {
       {kTimerLogic, TimerLogic}, {kTierLogic, TierLogic}, {CGoalDisplay::kLogicName, CGoalDisplay::DisplayLogic}};
-  static bool s_bTable = false;
-  if (!s_bTable) s_bTable = SetLogicCallbacks(kRows, 3) == 3;
-  if (!g_Kiv.IsValid() || !g_Kiv.m_pLogicMgr) return false;
-  for (const SLogicRow& r : kRows)
-    if (!g_Kiv.m_pLogicMgr->GetLogic(r.pName)) g_Kiv.m_pLogicMgr->Create(r.pfnLogic, r.pName, 0);
-  return true;
+  return AddLogicRows(&g_Kiv, kRows, int(sizeof kRows / sizeof kRows[0]));
 }

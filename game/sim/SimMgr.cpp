@@ -78,20 +78,7 @@ const SLogicRow kLogics[] = {
 
 }  // namespace
 
-bool CSimMgr::RegisterLogics() {
-  static bool s_bRegistry = false;
-  if (!s_bRegistry) {
-    SetLogicCallbacks(kLogics, int(sizeof kLogics / sizeof kLogics[0]));
-    s_bRegistry = true;
-  }
-  CLogicMgr* pLogics = g_Kiv.m_pLogicMgr;
-  if (!g_Kiv.IsValid() || !pLogics) return false;
-  // The first row tells whether this engine has them already.
-  if (pLogics->GetLogic(kLogics[0].pName)) return true;
-  for (const SLogicRow& row : kLogics)
-    if (!pLogics->GetLogic(row.pName)) pLogics->Create(row.pfnLogic, row.pName, 0);
-  return true;
-}
+bool CSimMgr::RegisterLogics() { return AddLogicRows(&g_Kiv, kLogics, int(sizeof kLogics / sizeof kLogics[0])); }
 
 void CSimMgr::Clear() {
   for (CPersonInst& p : m_aPeople) p.Release();

@@ -10,10 +10,12 @@
 #include "game/shell/GameHelpers.h"
 #include "game/shell/GameMgr.h"
 #include "game/shell/GameServices.h"
+#include "game/shell/GameSound.h"
 #include "game/shell/LogicFields.h"
 #include "game/shell/Logics.h"
 #include "game/shell/ProgramEntry.h"
 #include "game/shell/ScreenFade.h"
+#include "game/shell/Tween.h"
 #include "gui/QelGuiKivButtonCtrl.h"
 #include "platform/QelKeys.h"
 #include "platform/QelWindow.h"
@@ -26,6 +28,9 @@ constexpr int kTipArrowId = 3201;
 constexpr int kTipArrowDepth = 1000508;
 constexpr int kBlinkWaiting = 5;
 constexpr int kBlinkShown = 15;
+constexpr int kEntranceWaiting = 5;
+constexpr int kEntranceIn = 12051;
+constexpr int kEntranceShown = 15;
 
 }  // namespace
 
@@ -134,4 +139,34 @@ int FrontBlinkLogic(CDynamic* pDynamic, const char* pSet, int nWaitLo, int nWait
       break;
   }
   return 1;
+}
+
+CSprite* FrontEntranceStep(CDynamic* pDynamic, const SFrontEntrance& e) {
+  CSprite* p = FrontSpriteOf(pDynamic);
+  if (!p || !p->m_pLogic || UpdateSpriteTween(p)) return nullptr;
+  CLogic* pLogic = p->m_pLogic.get();
+  switch (pLogic->m_nState) {
+    case 0:
+      if (!e.bMove) p->m_nDrawFlags |= VISFLAG_HIDDEN;
+      if (e.bHost) {
+        p->m_nPosX = e.nX;
+        p->m_nPosY = e.nY;
+      }
+      p->SetImageSetByName(e.pSet, 1);
+      if (e.bHost) p->m_nDrawFlags |= VISFLAG_CLIP_VIEWPORT;
+      pLogic->m_nWait = e.nWaitMs;
+      pLogic->m_nState = kEntranceWaiting;
+      break;
+    case kEntranceWaiting:
+      if (e.bMove) StartSpriteMove(p, g_nGameClock, e.nInMs, kEntranceIn, p->m_nPosX, p->m_nPosY, e.nToX, e.nToY);
+      else StartSpriteFadeIn(p, g_nGameClock, e.nInMs, kEntranceIn, 0, 255);
+      PlaySoundEffect(e.pSound);
+      break;
+    case kEntranceIn:
+      pLogic->m_nState = kEntranceShown;
+      return p;
+    default:
+      break;
+  }
+  return nullptr;
 }

@@ -33,8 +33,6 @@ constexpr int kSpriteHostBubble = 9903;
 constexpr int kTipArrowMs = 25000;
 constexpr int kBlinkMs = 12000;
 constexpr DWORD kButtonFlags = 4736;
-constexpr int kMoving = 5;
-constexpr int kAppeared = 12051;
 constexpr int kShown = 15;
 constexpr const char* kFrame = "WIDESCREEN_FRAMES_INTRO";
 
@@ -115,17 +113,7 @@ void CIntroState::CreateButtons() {
   AddButton(kCmdContinue, 848, 720, "INTRO_BUTTONS_CONTINUE", kButtonFlags);
 }
 
-void CIntroState::DrawFrame(bool bInRunningFrame) {
-  if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
-  CPageMgr* pPages = g_Kiv.m_pPageMgr;
-  if (!bInRunningFrame) {
-    BuildBackground();
-    g_Kiv.m_pScreenMgr->BeginFrame();
-  }
-  pPages->m_pVirtPage2->DrawToScreen();
-  g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
-  if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
-}
+void CIntroState::DrawFrame(bool bInRunningFrame) { DrawBuiltFrame(bInRunningFrame); }
 
 void CIntroState::BuildBackground() {
   if (!g_Kiv.IsValid()) return;
@@ -135,29 +123,10 @@ void CIntroState::BuildBackground() {
 }
 
 int IntroHostLogic(CDynamic* pDynamic) {
-  CSprite* p = FrontSpriteOf(pDynamic);
-  if (!p || !p->m_pLogic || UpdateSpriteTween(p)) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  switch (pLogic->m_nState) {
-    case 0:
-      p->m_nPosX = 0;
-      p->m_nPosY = 1020;
-      p->SetImageSetByName("INTRO_HOST", 1);
-      p->m_nDrawFlags |= VISFLAG_CLIP_VIEWPORT;
-      pLogic->m_nWait = 2500;
-      pLogic->m_nState = kMoving;
-      break;
-    case kMoving:
-      StartSpriteMove(p, g_nGameClock, 500, kAppeared, p->m_nPosX, p->m_nPosY, 148, 580);
-      PlaySoundEffect("INTRO_HOSTAPPEAR");
-      break;
-    case kAppeared:
-      CreateLogicSprite(&g_Kiv, kSpriteHostBlink, p->m_nPosX, p->m_nPosY, p->m_nDepth + 1, "IntroHostBlinkLogic", 0);
-      CreateLogicSprite(&g_Kiv, kSpriteHostBubble, 618, 613, p->m_nDepth + 1, "IntroHostBubbleLogic", 0);
-      pLogic->m_nState = kShown;
-      break;
-    default:
-      break;
+  static const SFrontEntrance kHost{"INTRO_HOST", "INTRO_HOSTAPPEAR", 2500, 500, true, 0, 1020, true, 148, 580};
+  if (CSprite* p = FrontEntranceStep(pDynamic, kHost)) {
+    CreateLogicSprite(&g_Kiv, kSpriteHostBlink, p->m_nPosX, p->m_nPosY, p->m_nDepth + 1, "IntroHostBlinkLogic", 0);
+    CreateLogicSprite(&g_Kiv, kSpriteHostBubble, 618, 613, p->m_nDepth + 1, "IntroHostBubbleLogic", 0);
   }
   return 1;
 }
@@ -165,28 +134,10 @@ int IntroHostLogic(CDynamic* pDynamic) {
 int IntroHostBlinkLogic(CDynamic* pDynamic) { return FrontBlinkLogic(pDynamic, "INTRO_HOST", 1250, 2500, 100, 200); }
 
 int IntroHostBubbleLogic(CDynamic* pDynamic) {
-  CSprite* p = FrontSpriteOf(pDynamic);
-  if (!p || !p->m_pLogic || UpdateSpriteTween(p)) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  switch (pLogic->m_nState) {
-    case 0:
-      p->m_nDrawFlags |= VISFLAG_HIDDEN;
-      p->SetImageSetByName("INTRO_BUBBLES", 1);
-      pLogic->m_nWait = 1000;
-      pLogic->m_nState = kMoving;
-      break;
-    case kMoving:
-      StartSpriteFadeIn(p, g_nGameClock, 500, kAppeared, 0, 255);
-      PlaySoundEffect("INTRO_BUBBLEAPPEAR");
-      break;
-    case kAppeared: {
-      CQelGameState* pState = g_StateMgr.GetCurrentState();
-      if (pState && pState->GetId() == STATE_INTRO) static_cast<CIntroState*>(pState)->CreateButtons();
-      pLogic->m_nState = kShown;
-      break;
-    }
-    default:
-      break;
+  static const SFrontEntrance kBubble{"INTRO_BUBBLES", "INTRO_BUBBLEAPPEAR", 1000, 500, false, 0, 0, false, 0, 0};
+  if (FrontEntranceStep(pDynamic, kBubble)) {
+    CQelGameState* pState = g_StateMgr.GetCurrentState();
+    if (pState && pState->GetId() == STATE_INTRO) static_cast<CIntroState*>(pState)->CreateButtons();
   }
   return 1;
 }

@@ -67,7 +67,6 @@ constexpr int kSoundAreaButton = 9;
 constexpr const char* kFrame = "WIDESCREEN_FRAMES_MALL";
 
 enum : int {
-  kWaiting = 5,
   kFadedIn = 10,
   kAppeared = 12051,
   kPulseIn = 12041,
@@ -360,18 +359,11 @@ void CMallState::DrawStats() {
   }
 }
 
-void CMallState::DrawFrame(bool bInRunningFrame) {
-  if (!g_Kiv.IsValid() || !g_Kiv.m_pScreenMgr) return;
-  CPageMgr* pPages = g_Kiv.m_pPageMgr;
-  if (!bInRunningFrame) {
-    BuildBackground();
-    g_Kiv.m_pScreenMgr->BeginFrame();
-  }
-  pPages->m_pVirtPage2->DrawToScreen();
+void CMallState::DrawFrame(bool bInRunningFrame) { DrawBuiltFrame(bInRunningFrame); }
+
+void CMallState::DrawOverPage() {
   if (IsCareer()) DrawCareerInfo();
   else DrawStats();
-  g_Kiv.m_pDynamicMgr->DrawAll(pPages->m_pVirtPage1);
-  if (!bInRunningFrame) g_Kiv.m_pScreenMgr->EndFrame();
 }
 
 void CMallState::BuildBackground() {
@@ -416,30 +408,10 @@ int MallAreaFadeInLogic(CDynamic* pDynamic) {
 }
 
 int MallHostLogic(CDynamic* pDynamic) {
-  CSprite* p = FrontSpriteOf(pDynamic);
-  if (!p || !p->m_pLogic || UpdateSpriteTween(p)) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  switch (pLogic->m_nState) {
-    case 0:
-      p->m_nDrawFlags |= VISFLAG_HIDDEN;
-      p->m_nPosX = 150;
-      p->m_nPosY = 242;
-      p->SetImageSetByName("MALL_HOST", 1);
-      p->m_nDrawFlags |= VISFLAG_CLIP_VIEWPORT;
-      pLogic->m_nWait = 1000;
-      pLogic->m_nState = kWaiting;
-      break;
-    case kWaiting:
-      StartSpriteFadeIn(p, g_nGameClock, 700, kAppeared, 0, 255);
-      PlaySoundEffect("MALL_HOSTAPPEAR");
-      break;
-    case kAppeared:
-      CreateLogicSprite(&g_Kiv, kSpriteHostBlink, p->m_nPosX, p->m_nPosY, p->m_nDepth + 1, "MallHostBlinkLogic", 0);
-      CreateLogicSprite(&g_Kiv, kSpriteHostBubble, 333, 114, p->m_nDepth + 1, "MallHostBubbleLogic", 0);
-      pLogic->m_nState = kShown;
-      break;
-    default:
-      break;
+  static const SFrontEntrance kHost{"MALL_HOST", "MALL_HOSTAPPEAR", 1000, 700, true, 150, 242, false, 0, 0};
+  if (CSprite* p = FrontEntranceStep(pDynamic, kHost)) {
+    CreateLogicSprite(&g_Kiv, kSpriteHostBlink, p->m_nPosX, p->m_nPosY, p->m_nDepth + 1, "MallHostBlinkLogic", 0);
+    CreateLogicSprite(&g_Kiv, kSpriteHostBubble, 333, 114, p->m_nDepth + 1, "MallHostBubbleLogic", 0);
   }
   return 1;
 }
@@ -447,26 +419,8 @@ int MallHostLogic(CDynamic* pDynamic) {
 int MallHostBlinkLogic(CDynamic* pDynamic) { return FrontBlinkLogic(pDynamic, "MALL_HOST", 1000, 2000, 75, 150); }
 
 int MallHostBubbleLogic(CDynamic* pDynamic) {
-  CSprite* p = FrontSpriteOf(pDynamic);
-  if (!p || !p->m_pLogic || UpdateSpriteTween(p)) return 1;
-  CLogic* pLogic = p->m_pLogic.get();
-  switch (pLogic->m_nState) {
-    case 0:
-      p->m_nDrawFlags |= VISFLAG_HIDDEN;
-      p->SetImageSetByName("MALL_BUBBLES", 1);
-      pLogic->m_nWait = 800;
-      pLogic->m_nState = kWaiting;
-      break;
-    case kWaiting:
-      StartSpriteFadeIn(p, g_nGameClock, 500, kAppeared, 0, 255);
-      PlaySoundEffect("MALL_BUBBLEAPPEAR");
-      break;
-    case kAppeared:
-      pLogic->m_nState = kShown;
-      break;
-    default:
-      break;
-  }
+  static const SFrontEntrance kBubble{"MALL_BUBBLES", "MALL_BUBBLEAPPEAR", 800, 500, false, 0, 0, false, 0, 0};
+  FrontEntranceStep(pDynamic, kBubble);
   return 1;
 }
 

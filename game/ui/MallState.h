@@ -25,6 +25,7 @@ class CMallState : public CFrontScreen {
   bool Redraw(int nFlags) override;
   void DrawFrame(bool bInRunningFrame) override;
   void BuildBackground() override;
+  void DrawOverPage() override;
 
   // Area 1..8 (cut): a sandbox save loads that area from it, else play starts the area afresh.
   void SelectArea(int nArea);

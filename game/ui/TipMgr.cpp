@@ -503,20 +503,7 @@ bool CTipMgr::RunInventoryReminders() {
     }
     if (!Ready(kSlowIdleMs) || GetPlayGoalTime() < 5000 || g_Player.GetMoney() <= 200 || m_nLevelTime <= 60000)
       return false;
-    CPlot* pBest = nullptr;
-    ForEachPlot([&](CPlot& plot) {
-      if (plot.HasShop() && Lacks(plot.m_Shop) && plot.m_Shop.m_nTimeOpen >= r.nOpenMs &&
-          (!pBest || plot.m_Shop.m_nTimeOpen > pBest->m_Shop.m_nTimeOpen))
-        pBest = &plot;
-      return false;
-    });
-    if (!pBest || !Say(r.pTalk, 0, true, 1, CMD_HOST_CONTINUE)) continue;
-    SetStep(kRememberedEntry, pBest->m_Shop.GetId());
-    ArrowAtPlot(pBest, false, 500, true);
-    SetInputArea(INPUTAREA_NONE, 0);
-    SetInputArea(INPUTAREA_ALL, 1000);
-    SetStep(r.nEntry, 1);
-    return true;
+    if (PointAtLackingShop(r.nEntry, r.pTalk, r.nOpenMs, Lacks)) return true;
   }
   return false;
 }
@@ -574,22 +561,29 @@ bool CTipMgr::RunDecorReminders() {
   if (!HasPlayGoalOfType(GOAL_DECOR) || !Ready(kSlowIdleMs)) return false;
   for (const auto& r : kRows) {
     if (GetStep(r.nEntry) != 0 || g_Player.GetMoney() <= r.nMoney || m_nLevelTime <= r.nLevelMs) continue;
-    CPlot* pBest = nullptr;
-    ForEachPlot([&](CPlot& plot) {
-      if (plot.HasShop() && Lacks(plot.m_Shop, r.nPart) && plot.m_Shop.m_nTimeOpen >= r.nOpenMs &&
-          (!pBest || plot.m_Shop.m_nTimeOpen > pBest->m_Shop.m_nTimeOpen))
-        pBest = &plot;
-      return false;
-    });
-    if (!pBest || !Say(r.pTalk, 0, true, 1, CMD_HOST_CONTINUE)) continue;
-    SetStep(kRememberedEntry, pBest->m_Shop.GetId());
-    ArrowAtPlot(pBest, false, 500, true);
-    SetInputArea(INPUTAREA_NONE, 0);
-    SetInputArea(INPUTAREA_ALL, 1000);
-    SetStep(r.nEntry, 1);
-    return true;
+    const int nPart = r.nPart;
+    if (PointAtLackingShop(r.nEntry, r.pTalk, r.nOpenMs, [&](const CShop& s) { return Lacks(s, nPart); }))
+      return true;
   }
   return false;
+}
+
+bool CTipMgr::PointAtLackingShop(int nEntry, const char* pTalk, int nOpenMs,
+                                 const std::function<bool(const CShop&)>& bLacks) {
+  CPlot* pBest = nullptr;
+  ForEachPlot([&](CPlot& plot) {
+    if (plot.HasShop() && bLacks(plot.m_Shop) && plot.m_Shop.m_nTimeOpen >= nOpenMs &&
+        (!pBest || plot.m_Shop.m_nTimeOpen > pBest->m_Shop.m_nTimeOpen))
+      pBest = &plot;
+    return false;
+  });
+  if (!pBest || !Say(pTalk, 0, true, 1, CMD_HOST_CONTINUE)) return false;
+  SetStep(kRememberedEntry, pBest->m_Shop.GetId());
+  ArrowAtPlot(pBest, false, 500, true);
+  SetInputArea(INPUTAREA_NONE, 0);
+  SetInputArea(INPUTAREA_ALL, 1000);
+  SetStep(nEntry, 1);
+  return true;
 }
 
 void CTipMgr::RemindLostSale(CPersonInst* pCustomer) {

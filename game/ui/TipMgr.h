@@ -6,11 +6,14 @@
 // 1 showing, 2 or more done.
 #pragma once
 
+#include <functional>
+
 #include "game/ui/Talker.h"
 #include "platform/QelTypes.h"
 
 class CPersonInst;
 class CPlot;
+class CShop;
 class CSaveReader;
 class CSaveWriter;
 class CSprite;
@@ -117,6 +120,10 @@ class CTipMgr {
   bool RunInventoryReminders();
   bool RunGlobalReminders();
   bool RunDecorReminders();
+  // A shop reminder's first line: the host says it pointing at the shop open longest (at least
+  // nOpenMs) of those bLacks picks, which the reminder then remembers. False when no shop is
+  // picked or the host cannot say it.
+  bool PointAtLackingShop(int nEntry, const char* pTalk, int nOpenMs, const std::function<bool(const CShop&)>& bLacks);
   bool RunFeatureTips();
   bool RunSandboxTips();
   bool RunPersonTip(int nEntry, int nCareerTip, const char* pTalk, bool bWaldo);
