@@ -65,6 +65,8 @@ constexpr int kThinkFrames = 4;
 // A level that has not ended after this much game time is given up (the goal timer runs out long
 // before).
 constexpr uint32_t kLevelLimitMs = 40 * 60 * 1000;
+// A level whose goal timer has not started this long after its goals showed is given up.
+constexpr uint32_t kIdleLimitMs = 4 * 60 * 1000;
 // How many times a level is played before it counts as lost.
 constexpr int kTries = 3;
 // A screen the player cannot get past in this much game time stops the run.
@@ -252,6 +254,11 @@ class CAutoPlayer {
   int OnDialog(CDialogBaseState* pDialog) {
     if (!pDialog) return kThinkFrames;
     if (Now() - m_nScreenSince < 600) return kThinkFrames;
+    // The game's own menu is closed again: the player has nothing to do there.
+    if (pDialog->GetId() == STATE_DIALOGS_INGAMEMENU) {
+      Key(VK_ESCAPE);
+      return 30;
+    }
     CQelGuiCtrlMgr& ctrls = pDialog->GetControls();
     // Another try of a lost level, the yes of a question, else the first button.
     for (int nId : {int(CMD_RETRY_RETRY)})
@@ -298,7 +305,7 @@ class CAutoPlayer {
     if (pPlay->GetSub() != PLAYSUB_PLAY) return kThinkFrames;
     if (g_PlayGuiCtrls.FindById(CMD_RETRY_RETRY)) return OnRetry();
     // Talk: the host's continue and close buttons, the phone's hang-up.
-    for (int nId : {int(CMD_FEATURE_CONTINUE), int(CMD_HOST_CONTINUE), int(CMD_HOST_CLOSE), int(CTRL_PHONE_HANGUP)})
+    for (int nId : {int(CMD_FEATURE_CONTINUE), int(CMD_AREA_CONTINUE), int(CMD_HOST_CONTINUE), int(CMD_HOST_CLOSE), int(CTRL_PHONE_HANGUP)})
       if (ClickCtrlId(&g_PlayGuiCtrls, nId)) return 20;
     if (g_PhoneMgr.GetState() == PHONESTATE_RINGING) {
       Click(CPhoneMgr::kSmallX, CPhoneMgr::kSmallY);
@@ -336,6 +343,7 @@ class CAutoPlayer {
       m_nLevelStart = Now();
       m_nLevelWallStart = WallMs();
       m_bLevelEnded = false;
+      m_nIdleSince = 0;
       m_Plan.clear();
       MapPlots();
       Say("autoplayer: level %s\n", std::to_string(nLevel));
@@ -346,7 +354,14 @@ class CAutoPlayer {
       if (nLevel >= m_nLast) Finish("");
       return;
     }
-    if (Now() - m_nLevelStart > kLevelLimitMs) {
+    // The goal timer starts with the first thing bought: a level where nothing could be bought
+    // never ends by itself.
+    if (g_GoalMgr.CountUnconcealed() > 0 && !g_GoalMgr.IsTimerStarted()) {
+      if (!m_nIdleSince) m_nIdleSince = Now();
+    } else {
+      m_nIdleSince = 0;
+    }
+    if (Now() - m_nLevelStart > kLevelLimitMs || (m_nIdleSince && Now() - m_nIdleSince > kIdleLimitMs)) {
       EndLevel(false);
       GoOn();
     }
@@ -422,7 +437,7 @@ class CAutoPlayer {
       for (int nCmd : {int(CMD_MENU_PAY), int(CMD_MENU_APPROVE)})
         if (ClickButton(pTop, nCmd)) return 8;
       // A menu left open: closed.
-      if (!ClickButton(pTop, CMD_MENU_CLOSE)) Key(VK_ESCAPE);
+      CloseMenus();
       return 8;
     }
     if (ServeEvent()) return 3;
@@ -483,6 +498,14 @@ class CAutoPlayer {
     return true;
   }
 
+  // The open menus closed by their Close button, else by Escape (only while a menu is open: on
+  // the bare play screen Escape opens the game's menu).
+  void CloseMenus() {
+    CMenuBase* pTop = g_MenuMgr.GetTopMenu();
+    if (!pTop || ClickButton(pTop, CMD_MENU_CLOSE)) return;
+    Key(VK_ESCAPE);
+  }
+
   int FollowPlan() {
     if (m_Plan.empty()) return kThinkFrames;
     CMenuBase* pTop = g_MenuMgr.GetTopMenu();
@@ -491,14 +514,14 @@ class CAutoPlayer {
     if (Now() - m_nStepSince > 3000) {
       // The step could not be made: the plan is dropped and the menus closed.
       m_Plan.clear();
-      if (pTop) Key(VK_ESCAPE);
+      CloseMenus();
       return kThinkFrames;
     }
     bool bDone = false;
     switch (step.kind) {
       case SStep::kPlot:
         if (pTop) {
-          Key(VK_ESCAPE);
+          CloseMenus();
           return 6;
         }
         Click(step.pPlot->m_nX, step.pPlot->m_nY);
@@ -509,7 +532,7 @@ class CAutoPlayer {
         bDone = ClickButton(pTop, step.nCommand);
         if (!bDone) {
           m_Plan.clear();
-          Key(VK_ESCAPE);
+          CloseMenus();
           return 6;
         }
         break;
@@ -518,7 +541,7 @@ class CAutoPlayer {
         bDone = ClickSwatch(pTop);
         if (!bDone) {
           m_Plan.clear();
-          Key(VK_ESCAPE);
+          CloseMenus();
           return 6;
         }
         break;
@@ -671,6 +694,42 @@ class CAutoPlayer {
     if (PlanEmployees(n, shops, affordable)) return true;
     if (PlanAds(n, shops, affordable)) return true;
     if (PlanFlair(n, shops, affordable)) return true;
+    if (PlanRating(n, shops, affordable)) return true;
+    return false;
+  }
+
+  // Ratings: the best-rated shops that are still below the goal's rating get an ad, a first
+  // employee, flair, whatever is open and affordable (each raises the rating).
+  template <class A>
+  bool PlanRating(const SNeeds& n, std::vector<CShop*> shops, A affordable) {
+    if (n.nRatingShops <= 0) return false;
+    std::sort(shops.begin(), shops.end(), [](const CShop* a, const CShop* b) { return a->m_nRating > b->m_nRating; });
+    int nRated = 0;
+    for (CShop* s : shops) nRated += s->m_nRating >= n.nRating;
+    if (nRated >= n.nRatingShops) return false;
+    static const char* const kAds[] = {"", "Sale", "Newspaper", "Radio", "Television"};
+    static const int kFlairCommands[] = {0, 24141, 24143, 24142};
+    static const char* const kFlair[] = {"", "Lights", "Billboard", "Audio"};
+    for (int i = 0; i < int(shops.size()) && i < n.nRatingShops; ++i) {
+      CShop* s = shops[size_t(i)];
+      if (s->m_nRating >= n.nRating) continue;
+      if (!s->IsAdRunning())
+        for (int k = 4; k >= 1; --k)
+          if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(s->GetAdCost(k))) {
+            PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + k, SStep::kButton}});
+            return true;
+          }
+      if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier") &&
+          affordable(s->GetType()->GetEmployeeCost(1))) {
+        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24124, SStep::kButton}});
+        return true;
+      }
+      for (int k = 1; k <= 3; ++k)
+        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlair[k]) && affordable(Cost(kFlair[k]))) {
+          PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kFlairCommands[k], SStep::kButton}});
+          return true;
+        }
+    }
     return false;
   }
 
@@ -817,6 +876,7 @@ class CAutoPlayer {
   SAutoLevelResult m_Current;
   std::string m_sLastGoals;
   uint32_t m_nLevelStart = 0;
+  uint32_t m_nIdleSince = 0;
   int64_t m_nLevelWallStart = 0;
   std::vector<CPlot*> m_Plots;
   std::vector<SStep> m_Plan;
@@ -842,9 +902,10 @@ std::string SAutoPlayerRun::Table() const {
   std::string s = "| level | result | tier | game time (s) | money | wall time (s) | tries | goals |\n";
   s += "|---|---|---|---|---|---|---|---|\n";
   char line[512];
+  static const char* const kTiers[] = {"-", "green", "yellow", "red"};
   for (const SAutoLevelResult& r : levels) {
-    std::snprintf(line, sizeof line, "| %d | %s | %d | %.1f | %lld | %.2f | %d | %s |\n", r.nLevel, r.bWon ? "won" : "LOST",
-                  r.nTier, r.nGameMs / 1000.0, (long long)r.nMoney, r.nWallMs / 1000.0, r.nTries, r.sGoals.c_str());
+    std::snprintf(line, sizeof line, "| %d | %s | %s | %.1f | %lld | %.2f | %d | %s |\n", r.nLevel, r.bWon ? "won" : "LOST",
+                  kTiers[r.nTier >= 0 && r.nTier <= 3 ? r.nTier : 0], r.nGameMs / 1000.0, (long long)r.nMoney, r.nWallMs / 1000.0, r.nTries, r.sGoals.c_str());
     s += line;
   }
   std::snprintf(line, sizeof line, "\nGame time %.1f s in %.1f s of wall time: %.1f s of game time per second of wall time.\n",

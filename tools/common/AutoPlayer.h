@@ -14,7 +14,7 @@
 struct SAutoLevelResult {
   int nLevel = 0;
   bool bWon = false;
-  int nTier = 0;              // the goal timer's tier when the level was won (0 when lost)
+  int nTier = 0;              // the goal timer's tier the level was won in: 1 green, 2 yellow, 3 red (0: lost)
   uint32_t nGameMs = 0;       // game time from the level's start to its end, every try
   int64_t nMoney = 0;         // the player's money when the level ended
   int64_t nWallMs = 0;        // wall time spent on the level
