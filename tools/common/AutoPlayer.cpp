@@ -67,6 +67,8 @@ constexpr int kThinkFrames = 4;
 constexpr uint32_t kLevelLimitMs = 40 * 60 * 1000;
 // A level whose goal timer has not started this long after its goals showed is given up.
 constexpr uint32_t kIdleLimitMs = 4 * 60 * 1000;
+// What the player keeps back when buying anything but stock.
+constexpr int64_t kKeepMoney = 200;
 // How many times a level is played before it counts as lost.
 constexpr int kTries = 3;
 // A screen the player cannot get past in this much game time stops the run.
@@ -630,7 +632,8 @@ class CAutoPlayer {
     const int64_t nMoney = Money();
     // Spending stops when only the money goal is left, except what keeps the shops selling.
     const int64_t nReserve = n.bOnlyMoneyLeft ? n.nMoneyTarget : 0;
-    auto affordable = [&](int64_t nCost) { return nCost >= 0 && nMoney - nCost >= nReserve; };
+    // Some money is always kept back for fresh stock and the payroll.
+    auto affordable = [&](int64_t nCost) { return nCost >= 0 && nMoney - nCost >= std::max<int64_t>(nReserve, kKeepMoney); };
     // Stock is what earns: it is bought whenever the money is there.
     auto stockAffordable = [&](int64_t nCost) { return nCost >= 0 && nMoney >= nCost; };
 
@@ -657,6 +660,9 @@ class CAutoPlayer {
         }
       }
     }
+    // A kind the goals name that the mall lacks, with every plot taken: a shop of another kind
+    // closes to make room.
+    if (PlanRoomForKind(n, shops)) return true;
     // 2. Each shop stocked (the sales need it), then decorated, staffed, advertised, with flair.
     int nIndex = 0;
     for (CShop* pShop : shops) {
@@ -684,7 +690,7 @@ class CAutoPlayer {
                               {pShop->m_nWalls, "Walls", 24110, MENUTYPE_WALLS},
                               {pShop->m_nSigns, "Signs", 24114, MENUTYPE_SIGNS}};
       for (const SDecor& d : decor)
-        if (!d.nValue && g_FeatureMgr.IsUnlocked(d.pName) && affordable(Cost(d.pName) + 200)) {
+        if (!d.nValue && g_FeatureMgr.IsUnlocked(d.pName) && affordable(Cost(d.pName))) {
           PlanShop(pPlot, {{MENUTYPE_MAIN, 24010, SStep::kButton}, {MENUTYPE_DECOR, d.nCommand, SStep::kButton},
                            {d.nMenu, 0, SStep::kSwatch}});
           return true;
@@ -695,6 +701,26 @@ class CAutoPlayer {
     if (PlanAds(n, shops, affordable)) return true;
     if (PlanFlair(n, shops, affordable)) return true;
     if (PlanRating(n, shops, affordable)) return true;
+    return false;
+  }
+
+  bool PlanRoomForKind(const SNeeds& n, const std::vector<CShop*>& shops) {
+    for (CPlot* p : m_Plots)
+      if (p->IsUsed() && !p->HasShop() && !p->IsLocked()) return false;
+    bool bMissing = false;
+    for (int nId : n.kinds) {
+      CShopType* pType = g_ShopMgr.FindById(nId);
+      bool bHave = false;
+      for (CShop* s : shops) bHave = bHave || s->GetType()->ID == nId;
+      bMissing = bMissing || (!bHave && pType && g_FeatureMgr.IsUnlocked(pType->GetName()) &&
+                              Money() >= Cost(pType->GetName()));
+    }
+    if (!bMissing || !g_FeatureMgr.IsUnlocked("CloseShop")) return false;
+    for (CShop* s : shops)
+      if (std::find(n.kinds.begin(), n.kinds.end(), s->GetType()->ID) == n.kinds.end() && s->GetPlot()) {
+        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24003, SStep::kButton}, {MENUTYPE_CLOSESHOP_CONFIRM, 24311, SStep::kButton}});
+        return true;
+      }
     return false;
   }
 
