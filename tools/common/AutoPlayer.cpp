@@ -625,8 +625,9 @@ class CAutoPlayer {
   // Lays out the next thing to do through the menus; false when there is nothing to do now.
   bool MakePlan() {
     if (Now() - m_nPlanEnded < 400) return false;
-    // The contract comes first: nothing is bought before its goals show.
-    if (g_GoalMgr.CountUnconcealed() == 0) return false;
+    // The contract comes first: nothing is bought before its goals show, nor once they are met
+    // (an open menu holds the level's end back).
+    if (g_GoalMgr.CountUnconcealed() == 0 || g_GoalMgr.AreAllGoalsMet()) return false;
     const SNeeds n = Needs();
     std::vector<CShop*> shops = Shops();
     const int64_t nMoney = Money();
