@@ -22,7 +22,7 @@ ctest --test-dir build -j "$jobs" --output-on-failure --timeout 300
 
 if [ -x build/bin/vendaro_bench ]; then
   stage "benchmarks (one quick pass)"
-  build/bin/vendaro_bench --benchmark_min_time=0.01 >build/bench-smoke.txt
+  VENDARO_BENCH_CAREER_LEVELS=1-5 build/bin/vendaro_bench --benchmark_min_time=0.01 >build/bench-smoke.txt
   tail -n 5 build/bench-smoke.txt
 fi
 

@@ -1,9 +1,10 @@
 // The whole game, headless on the default content: the time from the program entry to the first
-// presented frame (the loading screen), and the cost of one frame tick while the loading screen
-// runs.
+// presented frame (the loading screen), the cost of one frame tick while the loading screen runs,
+// and the whole career played by the scripted player.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/QelD3D9.h"
 #include "platform/QelSpecialFolder.h"
 #include "platform/QelWindow.h"
+#include "tools/common/AutoPlayer.h"
 
 namespace fs = std::filesystem;
 
@@ -105,3 +107,33 @@ void BM_TickOnTheLoadingScreen(benchmark::State& state) {
 BENCHMARK(BM_TickOnTheLoadingScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The whole career played by the scripted player from a new profile, through the player's input
+// alone, nothing drawn to the screen: the wall time of the run, the game time it covers per second
+// of wall time and the levels won. A lost level does not end the run (the next starts as a chosen
+// level). VENDARO_BENCH_CAREER_LEVELS ("FIRST-LAST", default "1-75") narrows it for a quick pass.
+void BM_CareerByTheAutoplayer(benchmark::State& state) {
+  Headless();
+  int nFirst = 1, nLast = 75;
+  if (const char* p = std::getenv("VENDARO_BENCH_CAREER_LEVELS"))
+    if (std::sscanf(p, "%d-%d", &nFirst, &nLast) != 2 || nFirst < 1 || nLast < nFirst || nLast > 75) {
+      state.SkipWithError("VENDARO_BENCH_CAREER_LEVELS is not FIRST-LAST within 1-75");
+      return;
+    }
+  for (auto _ : state) {
+    SBenchFolders folders;
+    const SAutoPlayerRun run = RunAutoPlayer(nFirst, nLast, true, "", true);
+    if (!run.bStarted) {
+      state.SkipWithError("the game did not start");
+      return;
+    }
+    int nWon = 0;
+    for (const SAutoLevelResult& r : run.levels) nWon += r.bWon;
+    state.SetIterationTime(double(run.nWallMs) / 1000.0);
+    state.counters["game_s_per_wall_s"] = run.nWallMs > 0 ? double(run.nGameMs) / double(run.nWallMs) : 0.0;
+    state.counters["game_s"] = double(run.nGameMs) / 1000.0;
+    state.counters["levels_won"] = nWon;
+    state.counters["levels_played"] = double(run.levels.size());
+  }
+}
+BENCHMARK(BM_CareerByTheAutoplayer)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
