@@ -416,7 +416,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD nCount, const D3DRECT* pRects, DWORD nFlag
   if (!(nFlags & D3DCLEAR_TARGET)) return S_OK;
   SDL_Texture* pTarget = CurrentSdlTarget();
   if (!pTarget) return D3DERR_INVALIDCALL;
-  if (!FrameDrawn()) return S_OK;
+  if (!m_pTarget && !FrameDrawn()) return S_OK;
   // Every target of this device is opaque: the back buffer and render targets
   // hold no alpha.
   color |= kOpaque;
@@ -508,7 +508,6 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* pSurface, const RECT* pRe
     r = *pRect;
   }
   if (pTexture->m_format == D3DFMT_X8R8G8B8) color |= kOpaque;
-  if (!FrameDrawn()) return S_OK;
   return FillRect(pTexture->m_pSdl, r, color) ? S_OK : E_FAIL;
 }
 
@@ -543,7 +542,7 @@ HRESULT IDirect3DDevice9::DrawTexture(IDirect3DTexture9* pTexture, const RECT* p
     src.bottom = std::min<LONG>(src.bottom, pSrcExclusive->bottom);
   }
   if (src.right <= src.left || src.bottom <= src.top) return S_OK;
-  if (!FrameDrawn()) return S_OK;
+  if (!m_pTarget && !FrameDrawn()) return S_OK;
 
   // Object space to target pixels: world, view and projection, then the
   // viewport. Pixel coordinates are those of pixel edges, half a pixel off the

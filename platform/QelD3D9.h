@@ -307,11 +307,10 @@ void KeepPresentedFramesOfNewDevices(bool bKeep);
 // as a real one moves while frames are drawn.
 void SetPresentObserver(void (*pfnObserver)());
 // For tools that run the game faster than it can be drawn: only every nth presented frame of any
-// device is drawn (1, the default: every frame; 0: none). On a frame left undrawn, Clear,
-// ColorFill, the sprite draws (into the back buffer or a render target) and Present's copy to the
-// window do nothing, while everything else (scenes, states, transforms, locks and uploads of
-// textures, present counts and the observer) runs as ever and every call reports success. The
-// game itself never turns this on.
+// device is drawn (1, the default: every frame; 0: none). On a frame left undrawn, Clear and the
+// draws into the back buffer and Present's copy to the window do nothing, while everything else
+// (drawing into render-target textures, locks, uploads, present counts and the observer) runs
+// as ever. The game itself never turns this on.
 void SetDrawnFrameInterval(int nInterval);
 // Whether the frame being built now is drawn.
 bool IsFrameDrawn(IDirect3DDevice9* pDevice);

@@ -158,50 +158,38 @@ TEST_F(D3DDeviceTest, ResetSwitchesTheWindowToDesktopFullScreenAndBack) {
   EXPECT_EQ(QelD3DTest::PresentCount(pDevice), 1u);
 }
 
-TEST_F(D3DDeviceTest, OnlyEveryNthFrameIsDrawnWhenAToolAsks) {
+TEST_F(D3DDeviceTest, UndrawnFramesSkipTheBackBufferButNotRenderTargets) {
   IDirect3DTexture9* pTarget = nullptr;
   ASSERT_EQ(pDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &pTarget, nullptr),
             S_OK);
+  ID3DXRenderToSurface* pRts = nullptr;
+  ASSERT_EQ(D3DXCreateRenderToSurface(pDevice, 8, 8, D3DFMT_X8R8G8B8, FALSE, D3DFMT_UNKNOWN, &pRts), S_OK);
   IDirect3DSurface9* pSurface = nullptr;
   ASSERT_EQ(pTarget->GetSurfaceLevel(0, &pSurface), S_OK);
-  IDirect3DTexture9* pTex = nullptr;
-  ASSERT_EQ(D3DXCreateTexture(pDevice, 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pTex), S_OK);
-  ID3DXSprite* pSprite = nullptr;
-  ASSERT_EQ(D3DXCreateSprite(pDevice, &pSprite), S_OK);
   static int s_nObserved;
   s_nObserved = 0;
   QelD3DTest::SetPresentObserver([] { ++s_nObserved; });
-  // Every second frame drawn: frames 0 and 2 are, frame 1 is not. A texture's lock and upload
-  // work on any frame.
+  // Every second frame drawn: frame 0 is, frame 1 is not, frame 2 is.
   QelD3DTest::SetDrawnFrameInterval(2);
-  std::vector<uint32_t> back, target;
+  std::vector<uint32_t> seen;
   for (D3DCOLOR colour : {0xFF102030u, 0xFF405060u, 0xFF708090u}) {
-    D3DLOCKED_RECT locked;
-    ASSERT_EQ(pTex->LockRect(0, &locked, nullptr, 0), S_OK);
-    static_cast<uint32_t*>(locked.pBits)[0] = colour;
-    ASSERT_EQ(pTex->UnlockRect(0), S_OK);
-    EXPECT_EQ(ReadTexture(pTex).At(0, 0), colour);
-    EXPECT_EQ(pDevice->ColorFill(pSurface, nullptr, colour), S_OK);
-    ASSERT_EQ(pDevice->BeginScene(), S_OK);
-    EXPECT_EQ(pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), S_OK);
-    ASSERT_EQ(pSprite->Begin(0), S_OK);
-    EXPECT_EQ(pSprite->Draw(pTex, nullptr, nullptr, nullptr, 0xFFFFFFFFu), S_OK);
-    pSprite->End();
-    pDevice->EndScene();
-    back.push_back(ReadBackBuffer(pDevice).At(0, 0));
-    target.push_back(ReadTexture(pTarget).At(3, 3));
+    const bool bDrawn = QelD3DTest::IsFrameDrawn(pDevice);
+    ASSERT_EQ(pRts->BeginScene(pSurface, nullptr), S_OK);
+    EXPECT_EQ(pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), S_OK);
+    pRts->EndScene(0);
+    EXPECT_EQ(ReadTexture(pTarget).At(3, 3), colour);  // render targets are drawn on every frame
+    EXPECT_EQ(pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), S_OK);
+    seen.push_back(ReadBackBuffer(pDevice).At(3, 3));
     EXPECT_EQ(pDevice->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(bDrawn, seen.back() == colour);
   }
-  const std::vector<uint32_t> drawn{0xFF102030u, 0xFF102030u, 0xFF708090u};
-  EXPECT_EQ(back, drawn);
-  EXPECT_EQ(target, drawn);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0xFF102030u, 0xFF102030u, 0xFF708090u}));
   EXPECT_EQ(QelD3DTest::PresentCount(pDevice), 3u);
   EXPECT_EQ(s_nObserved, 3);
   QelD3DTest::SetDrawnFrameInterval(1);
   QelD3DTest::SetPresentObserver(nullptr);
-  pSprite->Release();
-  pTex->Release();
   pSurface->Release();
+  pRts->Release();
   pTarget->Release();
 }
 
