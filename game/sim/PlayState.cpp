@@ -509,7 +509,7 @@ bool CPlayState::SetSub_Reset() {
            g_nCurrentLevel, g_nGameMode);
   ResetGameClock();
   g_nCurrentArea = std::clamp(g_nCurrentArea, 1, kAreaCount);
-  StartLevel(true);
+  StartLevel(false);
 
   if (g_nRequestedMoney != 0) {
     g_Player.SetMoney(g_nRequestedMoney);
@@ -548,7 +548,9 @@ bool CPlayState::SetSub_Reset() {
   g_ActionMgr.Reset();
   g_GoalStats.Reset();
   g_GoalMgr.ClearGoals();
-  g_RetryMgr.Reset();
+  // The retry's snapshot is taken once the area stands (its map, plot locks and start money).
+  if (!g_RetryMgr.TakeSnapshot())
+    DebugLog("CPlayState::SetSub_Reset() - the area's start could not be kept for a retry\n");
 
   if (g_nRequestedLevel > 0 && g_nCurrentLevel > 1) {
     g_ActionMgr.RemoveType(ACTION_PHONE_CONTRACT);

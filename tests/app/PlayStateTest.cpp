@@ -20,6 +20,8 @@
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
+#include "game/sim/RetryMgr.h"
+#include "game/sim/ShopMgr.h"
 #include "game/sim/Stats.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuMgr.h"
@@ -294,6 +296,29 @@ TEST_F(PlayState, StartMoneyFollowsTheModeTheAreaAndTheMoneyHeld) {
       EXPECT_FALSE(g_bPlayFromMall);
     });
   }
+  CloseGame();
+  ASSERT_EQ(RunGame(), 1);
+}
+
+// A level entered in a fresh area (a chosen level, or an area's first level) keeps its start, so
+// a time-out's retry puts the money and the mall back instead of leaving a level that never ends.
+TEST_F(PlayState, ALevelEnteredInANewAreaIsRetriedFromItsStart) {
+  Options();
+  Frames(2);
+  EnterPlay(GAMEMODE_CAREER, 16, 3);
+  Then([] {
+    ASSERT_EQ(Sub(), PLAYSUB_PLAY);
+    const int64_t nStart = g_Player.GetMoney();
+    EXPECT_TRUE(g_RetryMgr.HasSnapshot());
+    CPlot* pPlot = g_MapMgr.GetPlot(0, 0);
+    ASSERT_NE(pPlot, nullptr);
+    const bool bShop = pPlot->HasShop();
+    pPlot->SetShop(bShop ? nullptr : g_ShopMgr.GetByIndex(0));
+    g_Player.SetMoney(7);
+    EXPECT_TRUE(g_pPlayState->Retry());
+    EXPECT_EQ(g_Player.GetMoney(), nStart);
+    EXPECT_EQ(g_MapMgr.GetPlot(0, 0)->HasShop(), bShop);
+  });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
 }
