@@ -298,7 +298,9 @@ void CPlayState::Term() {
   DebugLog("CPlayState::Term() - Enter\n");
   m_bTerminating = true;
   if (!g_bGameOver) {
-    AutoSave();
+    // A level begun and not yet saved (its pages, call or arrows still up) is saved as it stands:
+    // the buffer would otherwise still hold the level before it, already won.
+    if (!AutoSave() && g_bSavePending) g_GameMgr.SaveGameDataToMemory();
     DebugLog("CPlayState::Term() - Auto-saving the game data...\n");
     g_GameMgr.SaveGameDataToFile(true);
     g_bSavePending = false;

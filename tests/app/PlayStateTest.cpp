@@ -4,6 +4,7 @@
 // the save play leaves behind.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/sim/Player.h"
 #include "game/sim/RetryMgr.h"
 #include "game/sim/ShopMgr.h"
+#include "game/sim/SimMgr.h"
 #include "game/sim/Stats.h"
 #include "game/ui/MenuBase.h"
 #include "game/ui/MenuMgr.h"
@@ -448,6 +450,40 @@ TEST_F(PlayState, PlayLeftBeforeItsFirstSaveLeavesASaveThatLoads) {
   std::vector<unsigned char> data;
   ASSERT_TRUE(CGameMgr::ReadSaveFile(saves[0].c_str(), GAMEMODE_CAREER, &data));
   EXPECT_TRUE(CPlayState::CheckSavedRecord(data.data()));
+}
+
+// The level a saved record holds: the value after the player's closing tag that names it.
+int SavedLevel(const std::vector<unsigned char>& data) {
+  const std::string sBytes(data.begin(), data.end());
+  const size_t nOpen = sBytes.find("g_Player");
+  const size_t nClose = nOpen == std::string::npos ? nOpen : sBytes.find("g_Player", nOpen + 1);
+  if (nClose == std::string::npos) return -1;
+  int32_t nLevel = -1;
+  std::memcpy(&nLevel, data.data() + nClose + CPlayState::kTagSize + 3 * sizeof(int32_t), sizeof nLevel);
+  return nLevel;
+}
+
+TEST_F(PlayState, ALevelLeftBeforeItsFirstSaveIsTheOneContinued) {
+  Options();
+  Frames(2);
+  EnterPlay(GAMEMODE_CAREER, 5, 1);
+  FramesFor(3000);  // level 5 saves itself
+  Then([] {
+    ASSERT_EQ(g_nCurrentLevel, 5);
+    g_nCurrentLevel = 6;
+    g_pPlayState->StartLevel(true);
+    g_SimMgr.FreezeFor(10000);  // as a page or call would, the freeze holds the next save back
+  });
+  Frames(2);
+  CloseGame();
+  ASSERT_EQ(RunGame(), 1);
+  std::vector<std::string> saves;
+  for (const std::string& sName : QelListDirectory(DataFolder().c_str()))
+    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".sav") == 0) saves.push_back(DataFolder() + sName);
+  ASSERT_EQ(saves.size(), 1u);
+  std::vector<unsigned char> data;
+  ASSERT_TRUE(CGameMgr::ReadSaveFile(saves[0].c_str(), GAMEMODE_CAREER, &data));
+  EXPECT_EQ(SavedLevel(data), 6);
 }
 
 }  // namespace
