@@ -221,6 +221,12 @@ void CPersonInst::ReturnToPath() {
   MoveTo(m_nReturnX, m_nReturnY);
 }
 
+void CPersonInst::TurnBack() {
+  if (IShopEvents* pEvents = GetShopEvents()) pEvents->RemovePersonEvent(this);
+  ForgetShop();
+  ReturnToPath();
+}
+
 void CPersonInst::Update() {
   const int nDelta = int(g_nFrameDelta);
   m_nStateTime = int(std::min<int64_t>(int64_t(m_nStateTime) + nDelta, INT32_MAX));

@@ -97,6 +97,9 @@ class CPersonInst {
   bool GoToShop(int nShopId);
   void ForgetShop();
   bool HasPassedShop() const;
+  // A customer whose line is gone (its shop closed or replaced): any purchase still open is
+  // dropped and it walks back to the path.
+  void TurnBack();
   // The shop employing the person (employees only), null when gone.
   CShop* GetEmployerShop() const;
 

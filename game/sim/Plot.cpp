@@ -54,6 +54,7 @@ bool CPlot::Init(int nRow, int nColumn, int x, int y, CShopType* pType) {
 
 void CPlot::SetShop(CShopType* pType) {
   m_Shop.Reset(pType);
+  m_Queue.SendAway();
   m_Queue.Init(m_nX, m_nY);
 }
 

@@ -24,6 +24,21 @@ void CRegisterQueue::Clear() {
   std::memset(m_aSpots, 0, sizeof m_aSpots);
 }
 
+void CRegisterQueue::SendAway() {
+  int32_t aIds[kSpots];
+  const int n = m_nCount < 0 ? 0 : m_nCount > kSpots ? kSpots : m_nCount;
+  for (int i = 0; i < n; ++i) {
+    aIds[i] = m_aSpots[i].nOccupant;
+    m_aSpots[i].nOccupant = 0;
+  }
+  m_nCount = 0;
+  // The line is empty first, so none of them moves the others up as it goes.
+  for (int i = 0; i < n; ++i) {
+    CPersonInst* p = g_SimMgr.FindById(aIds[i]);
+    if (p && p->IsCustomer() && !p->m_bRemove) p->TurnBack();
+  }
+}
+
 bool CRegisterQueue::Init(int x, int y) {
   Clear();
   m_nAnchorX = x;

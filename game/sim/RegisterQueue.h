@@ -24,6 +24,9 @@ class CRegisterQueue {
   bool Init(int x, int y);
   bool Reset() { return Init(m_nAnchorX, m_nAnchorY); }
   void Clear();
+  // Empties the line and turns its customers back to the path, so none is left bound for a spot
+  // that is gone (the shop closes or another takes its plot).
+  void SendAway();
 
   int GetCount() const { return m_nCount; }
   const SSpot& GetSpot(int i) const { return m_aSpots[i]; }

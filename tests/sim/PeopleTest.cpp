@@ -111,6 +111,28 @@ TEST_F(People, TheLineHoldsSixInOrderAndOnlyTheOneAtTheRegisterLeaves) {
   EXPECT_EQ(line.GetSpot(1).nOccupant, a[2]->m_nId);
 }
 
+// Closing a shop empties its line: the customers still waiting there (as behind a menu) or just
+// paid are turned back at once, not left bound for a spot that is gone.
+TEST_F(People, ClosingAShopTurnsItsWaitingCustomersBackToThePath) {
+  CRegisterQueue& line = CookiesLine();
+  CPersonInst* a[2] = {Walker("CUSTOMERS_MANSPENDER1", 500, 450), Walker("CUSTOMERS_MANSPENDER1", 520, 450)};
+  for (CPersonInst* p : a) {
+    ASSERT_TRUE(line.Join(p));
+    p->m_nReturnX = p->m_nX;
+    p->m_nReturnY = p->m_nY;
+  }
+  a[0]->SetState(PERSONSTATE_LEAVE_LINE);
+  a[0]->m_nWait = 700;
+  a[1]->SetState(PERSONSTATE_IN_LINE);
+  a[1]->m_nWait = 3000;
+  g_MapMgr.GetPlot(0, 1)->ChangeShop(nullptr);
+  Frames(20);
+  EXPECT_FALSE(Cookies().HasType());
+  EXPECT_EQ(line.GetCount(), 0);
+  for (CPersonInst* p : a) EXPECT_EQ(p->m_nState, PERSONSTATE_RETURN) << p->m_nId;
+  EXPECT_TRUE(FramesUntil(5000, [&] { return a[0]->m_nState == PERSONSTATE_WALK && a[1]->m_nState == PERSONSTATE_WALK; }));
+}
+
 TEST_F(People, WalkingSpeedRisesWithThePlayersLevel) {
   struct {
     int nLevel;
