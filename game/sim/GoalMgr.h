@@ -104,6 +104,7 @@ class CGoalMgr {
   int GetGoalTimer() const { return m_nGoalTimer; }
   void SetGoalTimer(int nMs) { m_nGoalTimer = nMs < 0 ? 0 : nMs; }
   int GetGoalTime() const { return m_nGoalTime; }
+  void SetGoalTime(int nMs) { m_nGoalTime = nMs < 0 ? 0 : nMs; }
   // The goal timer's whole length, LevelTimeSecs x 3000 ms.
   static int GetFullTime();
   bool IsTimedOut() const { return m_bTimedOut; }

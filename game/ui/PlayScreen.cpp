@@ -12,6 +12,7 @@
 #include "game/shell/Logics.h"
 #include "game/shell/PlayRequests.h"
 #include "game/shell/SpriteHelpers.h"
+#include "game/shell/UserMgr.h"
 #include "game/sim/ActionMgr.h"
 #include "game/sim/EventMgr.h"
 #include "game/sim/LevelMgr.h"
@@ -211,6 +212,11 @@ bool CPlayScreen::OnPersonClicked(CPersonInst* pPerson) {
   if (!pPerson->IsCustomer()) return false;
   const char* pTalk = g_WaldoMgr.GetWantedType() ? "NotWaldo" : "Hello";
   if (pPerson->IsBigSpender()) pTalk = pPerson->m_nClicks <= 1 ? "BigSpenderBuy" : "BigSpenderHello";
+  // The very first big spender a career player clicks is remembered in the profile a little later.
+  if (pPerson->IsBigSpender() && pPerson->m_nClicks <= 1 && g_nGameMode == GAMEMODE_CAREER &&
+      g_UserProfile.m_anTips[CAREERTIP_BIG_SPENDER_CLICKED] == 0 &&
+      !g_ActionMgr.HasAction(ACTION_RAISE_TIP_VALUE, CAREERTIP_BIG_SPENDER_CLICKED))
+    g_ActionMgr.Add(ACTION_RAISE_TIP_VALUE, CAREERTIP_BIG_SPENDER_CLICKED, 0, 15000);
   return g_CornerMgr.Request(CORNER_CUSTOMER, pPerson->m_pType, pTalk, false, 0);
 }
 

@@ -443,7 +443,41 @@ bool CTipMgr::RunLevel2() {
   if (bTaught && RunGoalLesson(43, "BonusTimer")) return true;
   if (RunOpenShopReminder(53, "Remind_OpenFirstShop", 0, 15000)) return true;
   if (RunOpenShopReminder(54, "Remind_OpenSecondShop", 1, GetStep(53) >= 2 ? 40000 : 30000)) return true;
+  if (RunCheckGoalsReminder(80000, false, MENUCMD_DECOR)) return true;
   return RunShopMenuReminder();
+}
+
+bool CTipMgr::RunCheckGoalsReminder(int nAfterMs, bool bAtUnstocked, int nCommand) {
+  const int nState = GetStep(55);
+  if (nState >= 2) return false;
+  if (nState == 0) {
+    // Only the last goal of the level is left, and it is the first one.
+    int nUnmet = 0;
+    for (int i = 0; i < g_GoalMgr.GetGoalCount(); ++i)
+      if (const CGoalBase* p = g_GoalMgr.GetGoal(i); p && !p->IsMet()) ++nUnmet;
+    const CGoalBase* pFirst = g_GoalMgr.GetGoal(0);
+    if (nUnmet != 1 || !pFirst || pFirst->IsMet() || m_nLevelTime <= nAfterMs || !Ready(kLevel2IdleMs))
+      return false;
+    if (!Say("Remind_CheckGoals", 1000, true, 1, CMD_HOST_CLOSE)) return false;
+    if (bAtUnstocked)
+      ArrowsAtUnstockedShops(false, 1750, true);
+    else
+      ArrowsAtUndecoratedShops(false, 1750, true);
+    g_GoalMgr.PointAtUnmetGoals(1750, 0);
+    SetStep(55, 1);
+    return true;
+  }
+  const CMenuBase* pTop = g_MenuMgr.GetTopMenu();
+  if (pTop && pTop->GetType() == kShopMainMenu) {
+    Close(55, -1, 2);
+    // The shop's menu is open: a shop still short of stock is shown the way on.
+    const CPlot* pPlot = g_MenuMgr.GetOwnerPlot();
+    if (pPlot && pPlot->HasShop() && !pPlot->m_Shop.IsFullyStocked() && !HasArrowAtCommand(nCommand))
+      ArrowAtMenuButton(nCommand, 3, true, 250);
+  } else if (!g_Host.IsTalking()) {
+    Close(55, -1, 2);
+  }
+  return true;
 }
 
 bool CTipMgr::RunGoalLesson(int nEntry, const char* pTalk) {
@@ -524,7 +558,7 @@ void CTipMgr::RunLevelScript() {
       RunLevel2();
       break;
     case 3:
-      if (!RunInventoryReminders()) RunGoalTimerReminder();
+      if (!RunInventoryReminders() && !RunGoalTimerReminder()) RunCheckGoalsReminder(60000, true, MENUCMD_INVENTORY);
       RunMenuHint(MENUCMD_INVENTORY, [](const CShop& s) { return !s.IsFullyStocked(); });
       break;
     case 4:

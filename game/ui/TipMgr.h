@@ -40,6 +40,7 @@ enum : int {
   CAREERTIP_BIG_SPENDER_DONE = 5,
   CAREERTIP_SANDBOX_INFO = 6,
   CAREERTIP_MALL_DIRECTORY = 7,
+  CAREERTIP_BIG_SPENDER_CLICKED = 8,
 };
 
 class CTipMgr {
@@ -138,6 +139,9 @@ class CTipMgr {
   bool RunCheckoutReminder();
   bool RunPayrollReminder();
   bool RunShopMenuReminder();
+  // "Remind_CheckGoals": one goal left late in the level; ends at the shop's menu, pointing at
+  // nCommand there for a shop short of stock.
+  bool RunCheckGoalsReminder(int nAfterMs, bool bAtUnstocked, int nCommand);
   bool RunInventoryReminders();
   bool RunGlobalReminders();
   bool RunDecorReminders();

@@ -8,8 +8,11 @@
 #include "game/shell/LogicFields.h"
 #include "game/shell/Logics.h"
 #include "game/shell/UserMgr.h"
+#include "game/sim/ActionMgr.h"
 #include "game/sim/EventBase.h"
 #include "game/sim/EventMgr.h"
+#include "game/sim/GoalBase.h"
+#include "game/sim/GoalMgr.h"
 #include "game/sim/PersonInst.h"
 #include "game/sim/PersonMgr.h"
 #include "game/sim/PersonType.h"
@@ -335,6 +338,73 @@ TEST_F(Corners, EventsDriveThePurchaseLessonsAndReminders) {
   g_UserProfile.m_anTips[CAREERTIP_LOST_SALE] = 0;
   SetPlayPresentation(nullptr);
   g_nPlaySub = 0;
+}
+
+TEST_F(Corners, CheckGoalsWaitsForTheLastGoalThenEndsWithTheHost) {
+  CPlayScreen screen;
+  SetPlayPresentation(&screen);
+  g_LevelMgr.SetLevel(2, GAMEMODE_CAREER);
+  g_nCurrentLevel = 2;
+  g_nPlaySub = 2;
+  g_nGameMode = GAMEMODE_CAREER;
+  g_Player.SetTutorialSkipped(true);
+  g_TipMgr.InitForPlay();
+  g_TipMgr.SetLevel(2);
+  for (int nEntry : {53, 54, 56}) g_TipMgr.SetStep(nEntry, 2);
+  g_GoalMgr.ClearGoals();
+  ASSERT_TRUE(g_GoalMgr.AddGoal(GOAL_MONEY, 1000000, 0, 0, 0));
+  ASSERT_TRUE(g_GoalMgr.AddGoal(GOAL_MONEY, 0, 0, 0, 0));
+  g_GoalMgr.SetGoalTime(90000);
+  Step(2000);
+  EXPECT_EQ(g_TipMgr.GetStep(55), 0) << "two goals still open";
+  // Only the first goal is left: the host reminds, once late enough in the level.
+  g_GoalMgr.GetGoal(1)->Update(false);
+  ASSERT_TRUE(g_GoalMgr.GetGoal(1)->IsMet());
+  g_GoalMgr.SetGoalTime(70000);
+  Step(2000);
+  EXPECT_EQ(g_TipMgr.GetStep(55), 0) << "too early in the level";
+  g_GoalMgr.SetGoalTime(90000);
+  Step(2000);
+  ASSERT_EQ(g_TipMgr.GetStep(55), 1);
+  EXPECT_STREQ(g_Host.GetTalkId(), "Remind_CheckGoals");
+  g_Host.Hurry();
+  for (int t = 0; t < 60000 && g_TipMgr.GetStep(55) == 1; t += 500) {
+    g_Host.Hurry();
+    Step(500);
+  }
+  EXPECT_EQ(g_TipMgr.GetStep(55), 2);
+  g_GoalMgr.ClearGoals();
+  g_Player.SetTutorialSkipped(false);
+  SetPlayPresentation(nullptr);
+  g_nPlaySub = 0;
+}
+
+TEST_F(Corners, FirstBigSpenderClickOfACareerIsRememberedInTheProfile) {
+  CPlayScreen screen;
+  g_nGameMode = GAMEMODE_CAREER;
+  g_UserProfile.m_anTips[CAREERTIP_BIG_SPENDER_CLICKED] = 0;
+  g_ActionMgr.ClearAll();
+  CPersonInst* pSpender = g_SimMgr.AddPerson(Type("CUSTOMERS_MANSPENDER1"), 520, 430, 0);
+  CPersonInst* pOther = g_SimMgr.AddPerson(Type("CUSTOMERS_WOMANSPENDER1"), 600, 430, 0);
+  ASSERT_TRUE(pSpender && pOther && pSpender->IsBigSpender());
+  pSpender->m_nClicks = 1;
+  screen.OnPersonClicked(pSpender);
+  EXPECT_TRUE(g_ActionMgr.HasAction(ACTION_RAISE_TIP_VALUE, CAREERTIP_BIG_SPENDER_CLICKED));
+  // A second big spender's first click before the flag is set queues nothing more.
+  pOther->m_nClicks = 1;
+  g_CornerMgr.Clear();
+  screen.OnPersonClicked(pOther);
+  Step(14000);
+  EXPECT_EQ(g_UserProfile.m_anTips[CAREERTIP_BIG_SPENDER_CLICKED], 0);
+  Step(1500);
+  EXPECT_EQ(g_UserProfile.m_anTips[CAREERTIP_BIG_SPENDER_CLICKED], 1);
+  EXPECT_FALSE(g_ActionMgr.HasAction(ACTION_RAISE_TIP_VALUE, CAREERTIP_BIG_SPENDER_CLICKED));
+  // Known to the profile: later first clicks queue nothing.
+  pSpender->m_nClicks = 1;
+  g_CornerMgr.Clear();
+  screen.OnPersonClicked(pSpender);
+  EXPECT_FALSE(g_ActionMgr.HasAction(ACTION_RAISE_TIP_VALUE, CAREERTIP_BIG_SPENDER_CLICKED));
+  g_UserProfile.m_anTips[CAREERTIP_BIG_SPENDER_CLICKED] = 0;
 }
 
 TEST(TipArrows, ArrowStandsOffItsTargetByDirection) {
