@@ -59,6 +59,14 @@ class CRecordingView : public IPlayPresentation {
 class PlayState : public GameFixture {
  protected:
   // The requests the front end sets, then the game's play command, and the area's set-up.
+  // The one save file the game left, read through the game's own file checks.
+  void ReadTheOnlySave(std::vector<unsigned char>* pData) {
+    std::vector<std::string> saves;
+    for (const std::string& sName : QelListDirectory(DataFolder().c_str()))
+      if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".sav") == 0) saves.push_back(DataFolder() + sName);
+    ASSERT_EQ(saves.size(), 1u);
+    ASSERT_TRUE(CGameMgr::ReadSaveFile(saves[0].c_str(), GAMEMODE_CAREER, pData));
+  }
   void EnterPlay(int nMode, int nLevel, int nArea, int nFrames = 60) {
     Then([=] {
       g_nGameMode = nMode;
@@ -443,12 +451,8 @@ TEST_F(PlayState, PlayLeftBeforeItsFirstSaveLeavesASaveThatLoads) {
   Then([] { EXPECT_NE(Sub(), PLAYSUB_PLAY); });
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
-  std::vector<std::string> saves;
-  for (const std::string& sName : QelListDirectory(DataFolder().c_str()))
-    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".sav") == 0) saves.push_back(DataFolder() + sName);
-  ASSERT_EQ(saves.size(), 1u);
   std::vector<unsigned char> data;
-  ASSERT_TRUE(CGameMgr::ReadSaveFile(saves[0].c_str(), GAMEMODE_CAREER, &data));
+  ASSERT_NO_FATAL_FAILURE(ReadTheOnlySave(&data));
   EXPECT_TRUE(CPlayState::CheckSavedRecord(data.data()));
 }
 
@@ -477,12 +481,8 @@ TEST_F(PlayState, ALevelLeftBeforeItsFirstSaveIsTheOneContinued) {
   Frames(2);
   CloseGame();
   ASSERT_EQ(RunGame(), 1);
-  std::vector<std::string> saves;
-  for (const std::string& sName : QelListDirectory(DataFolder().c_str()))
-    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".sav") == 0) saves.push_back(DataFolder() + sName);
-  ASSERT_EQ(saves.size(), 1u);
   std::vector<unsigned char> data;
-  ASSERT_TRUE(CGameMgr::ReadSaveFile(saves[0].c_str(), GAMEMODE_CAREER, &data));
+  ASSERT_NO_FATAL_FAILURE(ReadTheOnlySave(&data));
   EXPECT_EQ(SavedLevel(data), 6);
 }
 
