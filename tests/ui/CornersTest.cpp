@@ -38,6 +38,15 @@ class Corners : public uifix::UiTest {
     LoadArea(1);
     ASSERT_TRUE(g_Host.Init(TALKER_HOST, "Host", true));
   }
+  // Career level 1 in plain play, with the tips ready for its tutorial.
+  static void StartTutorialLevel() {
+  g_LevelMgr.SetLevel(1, GAMEMODE_CAREER);
+  g_nCurrentLevel = 1;
+  g_nPlaySub = 2;
+  CTipMgr::InstallActions();
+  g_TipMgr.InitForPlay();
+  g_TipMgr.SetLevel(1);
+  }
   void TearDown() override {
     g_EventMgr.ClearAll();
     g_CornerMgr.Clear();
@@ -236,12 +245,7 @@ TEST_F(Corners, PhoneRingsAnswersTalksAndHangsUp) {
 }
 
 TEST_F(Corners, TutorialStepsFollowThePlayerAndGateTheClicks) {
-  g_LevelMgr.SetLevel(1, GAMEMODE_CAREER);
-  g_nCurrentLevel = 1;
-  g_nPlaySub = 2;
-  CTipMgr::InstallActions();
-  g_TipMgr.InitForPlay();
-  g_TipMgr.SetLevel(1);
+  StartTutorialLevel();
   EXPECT_TRUE(g_TipMgr.IsInputAllowed(INPUTAREA_NONE));
   EXPECT_FALSE(g_TipMgr.IsInputAllowed(INPUTAREA_PLOTS));
   g_nLevelTime = 2600;
@@ -275,12 +279,7 @@ TEST_F(Corners, EventsDriveThePurchaseLessonsAndReminders) {
   AddLogics(&g_Kiv);
   CPlayScreen screen;
   SetPlayPresentation(&screen);
-  g_LevelMgr.SetLevel(1, GAMEMODE_CAREER);
-  g_nCurrentLevel = 1;
-  g_nPlaySub = 2;
-  CTipMgr::InstallActions();
-  g_TipMgr.InitForPlay();
-  g_TipMgr.SetLevel(1);
+  StartTutorialLevel();
   for (int nStep : CTipMgr::kTutorialOrder)
     if (nStep < 28) g_TipMgr.SetStep(nStep, 2);
   CPersonInst* pCustomer = g_SimMgr.AddPerson(Type("CUSTOMERS_WOMAN3"), 520, 430, 0);
