@@ -51,10 +51,16 @@ bool KillSpriteBySerial(DWORD nSerial, bool bPurgeNow) {
 }
 
 int KillSpritesById(int nId, bool bPurgeNow) {
-  const std::vector<CSprite*> sprites = SpritesWithId(nId);
-  for (CSprite* p : sprites) p->m_nFlags |= DYNFLAG_DELETE;
+  // A sprite of many parts (a number display) goes too, with its parts.
+  int n = 0;
+  if (CDynamicMgr* pMgr = Sprites())
+    for (CDynamic* p : pMgr->GetList())
+      if (p->m_nId == nId && (p->GetType() == KIVTYPE_SPRITE || p->GetType() == KIVTYPE_MULTISPRITE)) {
+        p->m_nFlags |= DYNFLAG_DELETE;
+        ++n;
+      }
   if (bPurgeNow && Sprites()) Sprites()->PurgeDeleted();
-  return int(sprites.size());
+  return n;
 }
 
 bool HasSpriteWithId(int nId) {

@@ -244,11 +244,6 @@ bool CEndMgr::OnContinue() {
 
 void CEndMgr::KillSprites() {
   for (int nId = SPRITE_END_STAR; nId <= SPRITE_END_BONUS; ++nId) KillSpritesById(nId, false);
-  // The earnings and bonus numbers are sprites of many digits, which the sweep by id passes over;
-  // the next level can start before their owners have taken them away.
-  if (g_Kiv.IsValid())
-    for (CDynamic* p : g_Kiv.m_pDynamicMgr->GetList())
-      if (p->m_nId == SPRITE_END_EARNINGS || p->m_nId == SPRITE_END_BONUS) p->m_nFlags |= DYNFLAG_DELETE;
   KillSpritesById(SPRITE_END_PHONE_COMM, false);
   KillSpritesById(SPRITE_END_PHONE_BARS, false);
   g_PlayGuiCtrls.RemoveById(CMD_END_CONTINUE);

@@ -13,6 +13,7 @@
 #include "render/QelD3DTexture.h"
 #include "render/text/QelText.h"
 #include "engine/kiv/Sprite.h"
+#include "engine/kiv/SpriteNum.h"
 #include "game/shell/SpriteHelpers.h"
 
 namespace {
@@ -78,6 +79,12 @@ TEST_F(SpriteHelpers, QueriesById) {
   EXPECT_NE(d->m_nFlags & DYNFLAG_RESORT, 0u);
   g_Kiv.m_pDynamicMgr->Update(0);
   EXPECT_EQ(g_Kiv.m_pDynamicMgr->GetList().front(), d);
+
+  // A number display is a sprite of many parts: it goes by its id like any other.
+  for (int nFrame = 1; nFrame <= 13; ++nFrame) ASSERT_TRUE(Blank("NUMS", nFrame, 4, 4));
+  ASSERT_TRUE(CreateSpriteNum(&g_Kiv, 9, 42, "NUMS", 10, 10, 5, 2, 1, 0));
+  EXPECT_EQ(KillSpritesById(9, true), 1);
+  for (CDynamic* p : g_Kiv.m_pDynamicMgr->GetList()) EXPECT_NE(p->m_nId, 9);
 
   g_Kiv.Term();
   EXPECT_FALSE(HasSpriteWithId(6));
