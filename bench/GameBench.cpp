@@ -122,7 +122,12 @@ void BM_CareerByTheAutoplayer(benchmark::State& state) {
     }
   for (auto _ : state) {
     SBenchFolders folders;
-    const SAutoPlayerRun run = RunAutoPlayer(nFirst, nLast, true, "", true);
+    SAutoPlayerOptions options;
+    options.nFirst = nFirst;
+    options.nLast = nLast;
+    options.bGoOn = true;
+    options.bQuiet = true;
+    const SAutoPlayerRun run = RunAutoPlayer(options);
     if (!run.bStarted) {
       state.SkipWithError("the game did not start");
       return;

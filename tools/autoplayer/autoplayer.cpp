@@ -1,12 +1,13 @@
-// autoplayer [--levels FIRST-LAST] [--go-on] [--table PATH] [--log PATH] [--quiet]: plays the career's levels
-// FIRST..LAST (default 1-75) headless through the player's input alone, from a new profile in the
-// data folder that XDG_DATA_HOME and XDG_CONFIG_HOME name (both must be set), and writes the table of the levels
-// (result, tier, game time, money, wall time) to PATH (default build/autoplayer-table.md beside
-// the program's folder) with the game time per wall time below it. Exits 0 only when it won every
-// level it played, 1 when a level was lost or the run stopped (the table names the level, its
-// goals and their final values), 2 for a bad command line. A level is tried three times; with
-// --go-on a lost level does not end the run: the next one starts as the front end starts a chosen
-// level, so the table shows every level.
+// autoplayer [--levels FIRST-LAST] [--continue] [--go-on] [--tries N] [--table PATH] [--log PATH] [--quiet]:
+// plays the career's levels FIRST..LAST (default 1-75) headless through the player's input alone,
+// from a new profile in the data folder that XDG_DATA_HOME and XDG_CONFIG_HOME name (both must be
+// set), and writes the table of the levels (result, tier, game time, money, wall time) to PATH
+// (default build/autoplayer-table.md beside the program's folder) with the game time per wall time
+// below it. Exits 0 only when it won every level it played, 1 when a level was lost or the run
+// stopped (the table names the level, its goals and their final values), 2 for a bad command line.
+// --continue goes on with the career saved in that folder (the title's Continue) up to LAST. A
+// level is tried N times (3); with --go-on a lost level does not end the run: the next one starts
+// as the front end starts a chosen level, so the table shows every level.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: autoplayer [--levels FIRST-LAST] [--go-on] [--table PATH] [--log PATH] [--quiet]\n");
+  std::fprintf(stderr,
+               "usage: autoplayer [--levels FIRST-LAST] [--continue] [--go-on] [--tries N] [--table PATH] [--log PATH] "
+               "[--quiet]\n");
   return 2;
 }
 
@@ -38,23 +41,28 @@ bool ReadRange(const std::string& s, int* pFirst, int* pLast) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int nFirst = 1, nLast = 75;
-  bool bQuiet = false, bGoOn = false;
+  SAutoPlayerOptions options;
   fs::path table = fs::absolute(argv[0]).parent_path().parent_path() / "autoplayer-table.md";
-  std::string sLog;
   for (int i = 1; i < argc; ++i) {
     const std::string sArg = argv[i];
     const bool bValue = i + 1 < argc;
     if (sArg == "--levels" && bValue) {
-      if (!ReadRange(argv[++i], &nFirst, &nLast)) return Usage();
+      if (!ReadRange(argv[++i], &options.nFirst, &options.nLast)) return Usage();
     } else if (sArg == "--table" && bValue) {
       table = argv[++i];
     } else if (sArg == "--log" && bValue) {
-      sLog = argv[++i];
+      options.sLogPath = argv[++i];
+    } else if (sArg == "--tries" && bValue) {
+      const std::string sTries = argv[++i];
+      if (sTries.empty() || sTries.size() > 2 || sTries.find_first_not_of("0123456789") != std::string::npos) return Usage();
+      options.nTries = std::atoi(sTries.c_str());
+      if (options.nTries < 1) return Usage();
+    } else if (sArg == "--continue") {
+      options.bContinue = true;
     } else if (sArg == "--go-on") {
-      bGoOn = true;
+      options.bGoOn = true;
     } else if (sArg == "--quiet") {
-      bQuiet = true;
+      options.bQuiet = true;
     } else {
       return Usage();
     }
@@ -69,9 +77,9 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-  const SAutoPlayerRun run = RunAutoPlayer(nFirst, nLast, bGoOn, sLog, bQuiet);
-  const std::string sTable = "# The career played by the scripted player: levels " + std::to_string(nFirst) + " to " +
-                             std::to_string(nLast) + "\n\n" + run.Table();
+  const SAutoPlayerRun run = RunAutoPlayer(options);
+  const std::string sTable = "# The career played by the scripted player: levels " + std::to_string(run.nFirst) +
+                             " to " + std::to_string(run.nLast) + "\n\n" + run.Table();
   const fs::path temp = table.string() + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

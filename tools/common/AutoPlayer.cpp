@@ -69,8 +69,8 @@ constexpr uint32_t kLevelLimitMs = 40 * 60 * 1000;
 constexpr uint32_t kIdleLimitMs = 4 * 60 * 1000;
 // What the player keeps back when buying anything but stock.
 constexpr int64_t kKeepMoney = 200;
-// How many times a level is played before it counts as lost.
-constexpr int kTries = 3;
+// What the player keeps back before decorating a shop no goal asks for.
+constexpr int64_t kSpareMoney = 1500;
 // A screen the player cannot get past in this much game time stops the run.
 constexpr uint32_t kStuckLimitMs = 3 * 60 * 1000;
 
@@ -126,8 +126,9 @@ struct SStep {
 
 class CAutoPlayer {
  public:
-  CAutoPlayer(int nFirst, int nLast, bool bGoOn, bool bQuiet)
-      : m_nFirst(nFirst), m_nLast(nLast), m_bGoOn(bGoOn), m_bQuiet(bQuiet) {}
+  explicit CAutoPlayer(const SAutoPlayerOptions& o)
+      : m_nFirst(o.nFirst), m_nLast(o.nLast), m_bGoOn(o.bGoOn), m_bQuiet(o.bQuiet), m_bContinue(o.bContinue),
+        m_nTries(std::max(1, o.nTries)) {}
 
   void Start() {
     m_Run.bStarted = true;
@@ -195,7 +196,15 @@ class CAutoPlayer {
       std::printf("trace %u: state %d sub %d phone %d end %d menu %d plan %d money %lld goals %s\n", Now(), nState,
                   g_pPlayState ? g_pPlayState->GetSub() : -1, g_PhoneMgr.GetState(), g_EndMgr.GetState(),
                   pTop ? pTop->GetType() : 0, int(m_Plan.size()), (long long)Money(), GoalsText().c_str());
-      if (nState == STATE_PLAY) DumpCtrls("play", &g_PlayGuiCtrls);
+      if (nState == STATE_PLAY) {
+        DumpCtrls("play", &g_PlayGuiCtrls);
+        std::printf("trace %u: shops", Now());
+        for (CShop* s : Shops())
+          std::printf(" [%s r%d e%d ad%d st%d%d fl%d%d%d d%d%d%d]", s->GetType()->GetName(), s->m_nRating, s->m_nEmployeeKind,
+                      s->IsAdRunning() ? s->m_nAdKind : 0, s->m_nBackStock ? 1 : 0, s->m_nFrontStock ? 1 : 0, s->HasFlairItem(1),
+                      s->HasFlairItem(2), s->HasFlairItem(3), s->m_nFloor ? 1 : 0, s->m_nWalls ? 1 : 0, s->m_nSigns ? 1 : 0);
+        std::printf("\n");
+      }
     }
     int nWait = kThinkFrames;
     switch (nState) {
@@ -224,9 +233,11 @@ class CAutoPlayer {
       return 1;
     }
     auto* pTitle = static_cast<CTitleState*>(g_StateMgr.GetCurrentState());
-    if (m_nFirst == 1) {
-      // A new profile: the title's play button starts a new career.
-      for (int nId : {int(CMD_TITLE_NEW_CAREER), int(CMD_TITLE_CONTINUE_CAREER), int(CMD_TITLE_CAREER_AGAIN)})
+    if (m_nFirst == 1 || m_bContinue) {
+      // A new profile: the title's play button starts a new career; a saved one goes on.
+      const int anNew[] = {int(CMD_TITLE_NEW_CAREER), int(CMD_TITLE_CONTINUE_CAREER), int(CMD_TITLE_CAREER_AGAIN)};
+      const int anGoOn[] = {int(CMD_TITLE_CONTINUE_CAREER)};
+      for (int nId : m_bContinue ? std::vector<int>(std::begin(anGoOn), std::end(anGoOn)) : std::vector<int>(std::begin(anNew), std::end(anNew)))
         if (ClickCtrlId(&pTitle->GetControls(), nId)) {
           m_bCareerStarted = true;
           return 60;
@@ -382,7 +393,7 @@ class CAutoPlayer {
   // The goal timer ran out: another try, or the level is lost.
   int OnRetry() {
     if (m_bLevelEnded) return kThinkFrames;
-    if (m_Current.nTries >= kTries) {
+    if (m_Current.nTries >= m_nTries) {
       EndLevel(false);
       GoOn();
       return 60;
@@ -436,7 +447,8 @@ class CAutoPlayer {
     if (!m_Plan.empty()) return FollowPlan();
     if (pTop) {
       if (pTop->IsTransitioning() || g_MenuMgr.IsAnyClosing()) return 2;
-      for (int nCmd : {int(CMD_MENU_PAY), int(CMD_MENU_APPROVE)})
+      // Pay and approve when the money is there, else refuse: these menus have no Close.
+      for (int nCmd : {int(CMD_MENU_PAY), int(CMD_MENU_APPROVE), int(CMD_MENU_DONT_PAY), int(CMD_MENU_DISAPPROVE)})
         if (ClickButton(pTop, nCmd)) return 8;
       // A menu left open: closed.
       CloseMenus();
@@ -447,13 +459,25 @@ class CAutoPlayer {
     return kThinkFrames;
   }
 
-  // The first waiting event's bubble is clicked.
+  // The first waiting event's bubble is clicked; those of a shop whose own sales a goal asks for
+  // come first.
   bool ServeEvent() {
+    const SNeeds n = Needs();
+    auto wanted = [&](CEventBase* p) {
+      const CShop* pShop = p->GetEventShop();
+      return pShop && pShop->GetType() &&
+             std::find(n.salesKinds.begin(), n.salesKinds.end(), pShop->GetType()->ID) != n.salesKinds.end();
+    };
     CEventBase* pBest = nullptr;
+    bool bBestWanted = false;
     for (int i = 0; i < CEventMgr::kSlots; ++i) {
       CEventBase* p = g_EventMgr.GetEvent(i);
       if (!p || p->m_bDone) continue;
-      if (!pBest || p->m_nCountdown < pBest->m_nCountdown) pBest = p;
+      const bool bWanted = wanted(p);
+      if (!pBest || (bWanted && !bBestWanted) || (bWanted == bBestWanted && p->m_nCountdown < pBest->m_nCountdown)) {
+        pBest = p;
+        bBestWanted = bWanted;
+      }
     }
     if (!pBest) return false;
     CSprite* pBubble = pBest->GetBubble();
@@ -500,12 +524,13 @@ class CAutoPlayer {
     return true;
   }
 
-  // The open menus closed by their Close button, else by Escape (only while a menu is open: on
-  // the bare play screen Escape opens the game's menu).
+  // The open menus closed by their Close button, else their Back button, else a refusal (an
+  // event's menu has neither). Never Escape: in play it opens the game's menu, whatever is open.
   void CloseMenus() {
     CMenuBase* pTop = g_MenuMgr.GetTopMenu();
-    if (!pTop || ClickButton(pTop, CMD_MENU_CLOSE)) return;
-    Key(VK_ESCAPE);
+    if (!pTop) return;
+    for (int nCmd : {int(CMD_MENU_CLOSE), int(CMD_MENU_BACK), int(CMD_MENU_DONT_PAY), int(CMD_MENU_DISAPPROVE)})
+      if (ClickButton(pTop, nCmd)) return;
   }
 
   int FollowPlan() {
@@ -570,15 +595,19 @@ class CAutoPlayer {
     int nDecor = 0, nInventory = 0, nFlair = 0;
     int anFlairItem[4] = {};
     int nRatingShops = 0, nRating = 0;
+    std::vector<int> salesKinds;  // shop kinds whose own sales a goal still asks for
+    int nSuper = 0;
     int anAd[5] = {};
     int anEmployee[5] = {};
     bool bOnlyMoneyLeft = false;
+    // Only goals that sales meet are left: spare money may go to what no goal asks for.
+    bool bOnlySalesLeft = false;
     int64_t nMoneyTarget = 0;
   };
 
   SNeeds Needs() const {
     SNeeds n;
-    int nUnmet = 0, nUnmetMoney = 0;
+    int nUnmet = 0, nUnmetMoney = 0, nUnmetSales = 0;
     for (int i = 0; i < g_GoalMgr.GetGoalCount(); ++i) {
       const CGoalBase* p = g_GoalMgr.GetGoal(i);
       if (!p || p->IsConcealed()) continue;
@@ -586,16 +615,21 @@ class CAutoPlayer {
       if (!p->IsMet()) {
         ++nUnmet;
         if (p->GetType() == GOAL_MONEY) ++nUnmetMoney;
+        if (p->GetType() == GOAL_MONEY || p->GetType() == GOAL_SALES) ++nUnmetSales;
       }
       if (p->GetShopTypeId() &&
           std::find(n.kinds.begin(), n.kinds.end(), p->GetShopTypeId()) == n.kinds.end())
         n.kinds.push_back(p->GetShopTypeId());
+      if (p->GetType() == GOAL_SALES && p->GetShopTypeId() && !p->IsMet()) n.salesKinds.push_back(p->GetShopTypeId());
+      // A met goal asks for nothing more (the goals are judged as they stand, so one that slips
+      // back is seen again next time).
+      if (p->IsMet()) continue;
       switch (p->GetType()) {
         case GOAL_SHOPS: n.nShops = std::max(n.nShops, t); break;
         case GOAL_DECOR: n.nDecor = std::max(n.nDecor, t); break;
         case GOAL_INVENTORY: n.nInventory = std::max(n.nInventory, t); break;
         case GOAL_FLAIR: n.nFlair = std::max(n.nFlair, t); break;
-        case GOAL_SUPER: n.nFlair = std::max(n.nFlair, t); n.nDecor = std::max(n.nDecor, t); n.nInventory = std::max(n.nInventory, t); break;
+        case GOAL_SUPER: n.nSuper = std::max(n.nSuper, t); break;
         case GOAL_FLAIRITEM: if (p->GetKind() >= 1 && p->GetKind() <= 3) n.anFlairItem[p->GetKind()] = std::max(n.anFlairItem[p->GetKind()], t); break;
         case GOAL_RATING: n.nRatingShops = std::max(n.nRatingShops, t); n.nRating = std::max(n.nRating, p->GetKind()); break;
         case GOAL_AD: if (p->GetKind() >= 0 && p->GetKind() <= 4) n.anAd[p->GetKind()] = std::max(n.anAd[p->GetKind()], t); break;
@@ -604,7 +638,8 @@ class CAutoPlayer {
       }
     }
     n.bOnlyMoneyLeft = nUnmet > 0 && nUnmet == nUnmetMoney;
-    int nMost = std::max({n.nShops, n.nDecor, n.nInventory, n.nFlair, n.nRatingShops, int(n.kinds.size())});
+    n.bOnlySalesLeft = nUnmet == nUnmetSales;
+    int nMost = std::max({n.nShops, n.nDecor, n.nInventory, n.nFlair, n.nRatingShops, n.nSuper, int(n.kinds.size())});
     for (int k = 0; k <= 4; ++k) nMost = std::max({nMost, n.anAd[k], n.anEmployee[k]});
     for (int k = 1; k <= 3; ++k) nMost = std::max(nMost, n.anFlairItem[k]);
     // At least two shops: customers need somewhere to buy.
@@ -615,10 +650,13 @@ class CAutoPlayer {
   static int64_t Money() { return g_Player.GetMoney(); }
   static int Cost(const char* pFeature) { return g_FeatureMgr.GetInt(pFeature, "Cost"); }
 
+  // The mall's shops, the best rated first: what the goals ask of some shops goes to the same
+  // ones (a super shop needs all of it).
   std::vector<CShop*> Shops() const {
     std::vector<CShop*> shops;
     for (CPlot* p : m_Plots)
       if (p->IsUsed() && p->HasShop()) shops.push_back(&p->m_Shop);
+    std::stable_sort(shops.begin(), shops.end(), [](const CShop* a, const CShop* b) { return a->m_nRating > b->m_nRating; });
     return shops;
   }
 
@@ -631,15 +669,21 @@ class CAutoPlayer {
     const SNeeds n = Needs();
     std::vector<CShop*> shops = Shops();
     const int64_t nMoney = Money();
-    // Spending stops when only the money goal is left, except what keeps the shops selling.
-    const int64_t nReserve = n.bOnlyMoneyLeft ? n.nMoneyTarget : 0;
-    // Some money is always kept back for fresh stock and the payroll.
-    auto affordable = [&](int64_t nCost) { return nCost >= 0 && nMoney - nCost >= std::max<int64_t>(nReserve, kKeepMoney); };
-    // Stock is what earns: it is bought whenever the money is there.
-    auto stockAffordable = [&](int64_t nCost) { return nCost >= 0 && nMoney >= nCost; };
+    // Money set aside: the money goal when only it is left, and every purchase a goal asks for
+    // that the money did not reach yet, so that what comes after it in the order waits for it.
+    int64_t nSaved = n.bOnlyMoneyLeft ? n.nMoneyTarget : 0;
+    // What no goal asks for keeps some money back for fresh stock and the payroll.
+    auto affordable = [&](int64_t nCost) { return nCost >= 0 && nMoney - nCost >= nSaved + kKeepMoney; };
+    // What a goal asks for is bought when the money is there, else saved for.
+    auto stockAffordable = [&](int64_t nCost) {
+      if (nCost < 0) return false;
+      if (nMoney - nCost >= nSaved) return true;
+      nSaved += nCost;
+      return false;
+    };
 
     // 1. Shops: the kinds the goals name first, then the cheapest open kinds.
-    if (int(shops.size()) < n.nShops) {
+    if (int(shops.size()) < n.nShops || MissingKind(n, shops)) {
       CPlot* pEmpty = nullptr;
       for (CPlot* p : m_Plots)
         if (p->IsUsed() && !p->HasShop() && !p->IsLocked()) {
@@ -650,7 +694,7 @@ class CAutoPlayer {
       if (pEmpty) {
         const CShopType* pKind = NextKind(n);
         if (m_bTrace) std::printf("trace: kind %s cost %d place %d\n", pKind ? pKind->GetName() : "-", pKind ? Cost(pKind->GetName()) : -1, pKind ? PlaceOfKind(pKind->GetName()).nKindCommand : -1);
-        if (pKind && affordable(Cost(pKind->GetName()))) {
+        if (pKind && stockAffordable(Cost(pKind->GetName()))) {
           const SKindPlace place = PlaceOfKind(pKind->GetName());
           if (place.nKindCommand) {
             Plan({{SStep::kPlot, pEmpty, 0, 0},
@@ -670,63 +714,81 @@ class CAutoPlayer {
       CPlot* pPlot = pShop->GetPlot();
       const CShopType* pType = pShop->GetType();
       if (!pPlot || !pType) continue;
-      const bool bNeeded = nIndex++ < n.nShops;
+      const int nThis = nIndex++;
+      const bool bNeeded = nThis < n.nShops;
+      // Stock sells out and is bought again: where no goal asks for it (stocked shops, ratings) it
+      // comes only from spare money, as it raises a shop's rating but not its sales.
+      const bool bStock = nThis < n.nInventory || (n.nRatingShops > 0 && pShop->m_nRating < n.nRating);
+      auto stockWanted = [&](int64_t nCost) {
+        return bStock ? stockAffordable(nCost) : n.bOnlySalesLeft && affordable(nCost + kSpareMoney);
+      };
       if (g_FeatureMgr.IsUnlocked("Inventory")) {
-        if (!pShop->m_nBackStock && g_FeatureMgr.IsUnlocked("DisplayBack") && stockAffordable(pType->m_nBackInventoryCost)) {
+        if (!pShop->m_nBackStock && g_FeatureMgr.IsUnlocked("DisplayBack") && stockWanted(pType->m_nBackInventoryCost)) {
           PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24112, SStep::kButton},
                            {MENUTYPE_INVENTORY_BACK, 0, SStep::kSwatch}});
           return true;
         }
-        if (!pShop->m_nFrontStock && g_FeatureMgr.IsUnlocked("DisplayFront") && stockAffordable(pType->m_nFrontInventoryCost)) {
+        if (!pShop->m_nFrontStock && g_FeatureMgr.IsUnlocked("DisplayFront") && stockWanted(pType->m_nFrontInventoryCost)) {
           PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24113, SStep::kButton},
                            {MENUTYPE_INVENTORY_FRONT, 0, SStep::kSwatch}});
           return true;
         }
       }
-      // Decor where the goals ask for it (decorated shops, ratings), or where no money is asked for.
-      const bool bDecor = n.nDecor > 0 || n.nRatingShops > 0 || n.nMoneyTarget == 0;
-      if (!bNeeded || !bDecor) continue;
+      // Decor where the goals ask for it (decorated shops, ratings), else only from spare money.
+      const bool bDecor = n.nDecor > 0 || n.nRatingShops > 0;
+      if (!bNeeded) continue;
       struct SDecor { int nValue; const char* pName; int nCommand; int nMenu; };
       const SDecor decor[] = {{pShop->m_nFloor, "Floors", 24111, MENUTYPE_FLOORS},
                               {pShop->m_nWalls, "Walls", 24110, MENUTYPE_WALLS},
                               {pShop->m_nSigns, "Signs", 24114, MENUTYPE_SIGNS}};
       for (const SDecor& d : decor)
-        if (!d.nValue && g_FeatureMgr.IsUnlocked(d.pName) && affordable(Cost(d.pName))) {
+        if (!d.nValue && g_FeatureMgr.IsUnlocked(d.pName) &&
+            (bDecor ? stockAffordable(Cost(d.pName)) : n.bOnlySalesLeft && affordable(Cost(d.pName) + kSpareMoney))) {
           PlanShop(pPlot, {{MENUTYPE_MAIN, 24010, SStep::kButton}, {MENUTYPE_DECOR, d.nCommand, SStep::kButton},
                            {d.nMenu, 0, SStep::kSwatch}});
           return true;
         }
     }
-    // 3. Staff, ads and flair the goals ask for.
-    if (PlanEmployees(n, shops, affordable)) return true;
-    if (PlanAds(n, shops, affordable)) return true;
-    if (PlanFlair(n, shops, affordable)) return true;
+    // 3. Staff, ads and flair the goals ask for: nothing is kept back for these.
+    // Ads come last: they run out, so those a goal counts are bought together.
+    if (PlanSuper(n, shops, stockAffordable)) return true;
+    if (PlanKindSales(n, shops, affordable)) return true;
+    if (PlanEmployees(n, shops, stockAffordable)) return true;
+    if (PlanFlair(n, shops, stockAffordable)) return true;
     if (PlanRating(n, shops, affordable)) return true;
+    if (PlanAds(n, shops, stockAffordable)) return true;
+    return false;
+  }
+
+  // A kind a goal names that the mall lacks and the money buys.
+  static bool MissingKind(const SNeeds& n, const std::vector<CShop*>& shops) {
+    for (int nId : n.kinds) {
+      CShopType* pType = g_ShopMgr.FindById(nId);
+      bool bHave = false;
+      for (CShop* s : shops) bHave = bHave || s->GetType()->ID == nId;
+      if (!bHave && pType && g_FeatureMgr.IsUnlocked(pType->GetName()) && Money() >= Cost(pType->GetName())) return true;
+    }
     return false;
   }
 
   bool PlanRoomForKind(const SNeeds& n, const std::vector<CShop*>& shops) {
     for (CPlot* p : m_Plots)
       if (p->IsUsed() && !p->HasShop() && !p->IsLocked()) return false;
-    bool bMissing = false;
-    for (int nId : n.kinds) {
-      CShopType* pType = g_ShopMgr.FindById(nId);
-      bool bHave = false;
-      for (CShop* s : shops) bHave = bHave || s->GetType()->ID == nId;
-      bMissing = bMissing || (!bHave && pType && g_FeatureMgr.IsUnlocked(pType->GetName()) &&
-                              Money() >= Cost(pType->GetName()));
-    }
-    if (!bMissing || !g_FeatureMgr.IsUnlocked("CloseShop")) return false;
-    for (CShop* s : shops)
+    if (!MissingKind(n, shops) || !g_FeatureMgr.IsUnlocked("CloseShop")) return false;
+    // The worst rated shop of a kind no goal names makes room (the list is best rated first).
+    for (auto it = shops.rbegin(); it != shops.rend(); ++it) {
+      CShop* s = *it;
       if (std::find(n.kinds.begin(), n.kinds.end(), s->GetType()->ID) == n.kinds.end() && s->GetPlot()) {
         PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24003, SStep::kButton}, {MENUTYPE_CLOSESHOP_CONFIRM, 24311, SStep::kButton}});
         return true;
       }
+    }
     return false;
   }
 
-  // Ratings: the best-rated shops that are still below the goal's rating get an ad, a first
-  // employee, flair, whatever is open and affordable (each raises the rating).
+  // Ratings: the best-rated shops that are still below the goal's rating get a first employee,
+  // flair, then an ad, whatever is open and affordable (each raises the rating; an ad's rise
+  // stays when it ends).
   template <class A>
   bool PlanRating(const SNeeds& n, std::vector<CShop*> shops, A affordable) {
     if (n.nRatingShops <= 0) return false;
@@ -737,23 +799,114 @@ class CAutoPlayer {
     static const char* const kAds[] = {"", "Sale", "Newspaper", "Radio", "Television"};
     static const int kFlairCommands[] = {0, 24141, 24143, 24142};
     static const char* const kFlair[] = {"", "Lights", "Billboard", "Audio"};
+    const int nBelow = n.nRatingShops - nRated;
     for (int i = 0; i < int(shops.size()) && i < n.nRatingShops; ++i) {
       CShop* s = shops[size_t(i)];
       if (s->m_nRating >= n.nRating) continue;
-      if (!s->IsAdRunning())
-        for (int k = 4; k >= 1; --k)
-          if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(s->GetAdCost(k))) {
-            PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + k, SStep::kButton}});
-            return true;
-          }
+      // A cashier: a rise, and the customers served while the player is busy elsewhere.
       if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier") &&
           affordable(s->GetType()->GetEmployeeCost(1))) {
         PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24124, SStep::kButton}});
         return true;
       }
+      // Ads raise a rating for the least money: the dearest one the money buys for every shop
+      // still below, else the cheapest that can be paid.
+      if (!s->IsAdRunning()) {
+        int nKind = 0;
+        for (int k = 4; k >= 1 && !nKind; --k)
+          if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(int64_t(s->GetAdCost(k)) * nBelow)) nKind = k;
+        for (int k = 1; k <= 4 && !nKind; ++k)
+          if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(s->GetAdCost(k))) nKind = k;
+        if (nKind) {
+          PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + nKind, SStep::kButton}});
+          return true;
+        }
+      }
       for (int k = 1; k <= 3; ++k)
-        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlair[k]) && affordable(Cost(kFlair[k]))) {
+        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlair[k]) && affordable(Cost(kFlair[k]) + kSpareMoney)) {
           PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kFlairCommands[k], SStep::kButton}});
+          return true;
+        }
+    }
+    return false;
+  }
+
+  // Super shops: the shops nearest to it get everything they lack, one purchase at a time (all
+  // three decors, both displays stocked, a member of staff, all flair, the top rating by ads).
+  template <class A>
+  bool PlanSuper(const SNeeds& n, std::vector<CShop*> shops, A affordable) {
+    if (n.nSuper <= 0) return false;
+    static const char* const kAds[] = {"", "Sale", "Newspaper", "Radio", "Television"};
+    static const int kFlairCommands[] = {0, 24141, 24143, 24142};
+    static const char* const kFlair[] = {"", "Lights", "Billboard", "Audio"};
+    auto score = [](const CShop* s) {
+      return (s->m_bSuper ? 1000 : 0) + s->m_nRating + 8 * (s->HasFlairItem(1) + s->HasFlairItem(2) + s->HasFlairItem(3)) +
+             (s->m_nEmployeeKind ? 3 : 0);
+    };
+    std::stable_sort(shops.begin(), shops.end(), [&](const CShop* a, const CShop* b) { return score(a) > score(b); });
+    for (int i = 0; i < int(shops.size()) && i < n.nSuper; ++i) {
+      CShop* s = shops[size_t(i)];
+      CPlot* pPlot = s->GetPlot();
+      const CShopType* pType = s->GetType();
+      if (s->m_bSuper || !pPlot || !pType) continue;
+      struct SDecor { int nValue; const char* pName; int nCommand; int nMenu; };
+      const SDecor decor[] = {{s->m_nFloor, "Floors", 24111, MENUTYPE_FLOORS},
+                              {s->m_nWalls, "Walls", 24110, MENUTYPE_WALLS},
+                              {s->m_nSigns, "Signs", 24114, MENUTYPE_SIGNS}};
+      for (const SDecor& d : decor)
+        if (!d.nValue && g_FeatureMgr.IsUnlocked(d.pName)) {
+          if (!affordable(Cost(d.pName))) return false;
+          PlanShop(pPlot, {{MENUTYPE_MAIN, 24010, SStep::kButton}, {MENUTYPE_DECOR, d.nCommand, SStep::kButton}, {d.nMenu, 0, SStep::kSwatch}});
+          return true;
+        }
+      if (!s->m_nBackStock) {
+        if (!affordable(pType->m_nBackInventoryCost)) return false;
+        PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24112, SStep::kButton}, {MENUTYPE_INVENTORY_BACK, 0, SStep::kSwatch}});
+        return true;
+      }
+      if (!s->m_nFrontStock) {
+        if (!affordable(pType->m_nFrontInventoryCost)) return false;
+        PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24113, SStep::kButton}, {MENUTYPE_INVENTORY_FRONT, 0, SStep::kSwatch}});
+        return true;
+      }
+      if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier")) {
+        if (!affordable(pType->GetEmployeeCost(1))) return false;
+        PlanShop(pPlot, {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24124, SStep::kButton}});
+        return true;
+      }
+      for (int k = 1; k <= 3; ++k)
+        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlair[k])) {
+          if (!affordable(Cost(kFlair[k]))) return false;
+          PlanShop(pPlot, {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kFlairCommands[k], SStep::kButton}});
+          return true;
+        }
+      if (s->m_nRating < kMaxRating && !s->IsAdRunning())
+        for (int k = 4; k >= 1; --k)
+          if (g_FeatureMgr.IsUnlocked(kAds[k]) && Money() >= s->GetAdCost(k)) {
+            PlanShop(pPlot, {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + k, SStep::kButton}});
+            return true;
+          }
+    }
+    return false;
+  }
+
+  // A shop whose own sales a goal asks for gets a cashier (who serves while the player is busy
+  // elsewhere) and ads, which bring customers.
+  template <class A>
+  bool PlanKindSales(const SNeeds& n, const std::vector<CShop*>& shops, A affordable) {
+    static const char* const kAds[] = {"", "Sale", "Newspaper", "Radio", "Television"};
+    for (CShop* s : shops) {
+      if (std::find(n.salesKinds.begin(), n.salesKinds.end(), s->GetType()->ID) == n.salesKinds.end() || !s->GetPlot())
+        continue;
+      if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier") &&
+          affordable(s->GetType()->GetEmployeeCost(1))) {
+        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24124, SStep::kButton}});
+        return true;
+      }
+      if (s->IsAdRunning() || !g_FeatureMgr.IsUnlocked("Advertising")) continue;
+      for (int k = 4; k >= 1; --k)
+        if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(int64_t(s->GetAdCost(k)) + kSpareMoney)) {
+          PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + k, SStep::kButton}});
           return true;
         }
     }
@@ -792,6 +945,12 @@ class CAutoPlayer {
       int nRunning = 0;
       for (CShop* s : shops) nRunning += s->IsAdRunning() && (k == 0 || s->m_nAdKind == k);
       if (nRunning >= n.anAd[k]) continue;
+      // The first of the missing ads waits until the money buys all of them.
+      int64_t nAll = 0;
+      int nMissing = n.anAd[k] - nRunning;
+      for (CShop* s : shops)
+        if (!s->IsAdRunning() && nMissing-- > 0) nAll += s->GetAdCost(nKind);
+      if (nRunning == 0 && !affordable(nAll)) return false;
       for (CShop* s : shops) {
         if (s->IsAdRunning()) continue;
         if (!affordable(s->GetAdCost(nKind))) return false;
@@ -803,22 +962,36 @@ class CAutoPlayer {
   }
 
   template <class A>
-  bool PlanFlair(const SNeeds& n, const std::vector<CShop*>& shops, A affordable) {
+  bool PlanFlair(const SNeeds& n, std::vector<CShop*> shops, A affordable) {
     static const int kCommands[] = {0, 24141, 24143, 24142};
     static const char* const kNames[] = {"", "Lights", "Billboard", "Audio"};
+    auto buy = [&](CShop* s, int k) {
+      PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kCommands[k], SStep::kButton}});
+      return true;
+    };
+    // Shops with a given item.
     for (int k = 1; k <= 3; ++k) {
-      int nWanted = n.anFlairItem[k];
       int nHave = 0;
       for (CShop* s : shops) nHave += s->HasFlairItem(k);
-      int nAll = 0;
-      for (CShop* s : shops) nAll += s->HasAllFlair();
-      if (nAll < n.nFlair) nWanted = std::max(nWanted, n.nFlair);
-      if (nHave >= nWanted || !g_FeatureMgr.IsUnlocked(kNames[k])) continue;
+      if (nHave >= n.anFlairItem[k] || !g_FeatureMgr.IsUnlocked(kNames[k])) continue;
       for (CShop* s : shops) {
-        if (s->HasFlairItem(k)) continue;
+        if (s->HasFlairItem(k) || !s->GetPlot()) continue;
         if (!affordable(Cost(kNames[k]))) return false;
-        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kCommands[k], SStep::kButton}});
-        return true;
+        return buy(s, k);
+      }
+    }
+    // Shops with all of it: those that have the most already get the rest.
+    int nAll = 0;
+    for (CShop* s : shops) nAll += s->HasAllFlair();
+    if (nAll >= n.nFlair) return false;
+    auto items = [](const CShop* s) { return s->HasFlairItem(1) + s->HasFlairItem(2) + s->HasFlairItem(3); };
+    std::stable_sort(shops.begin(), shops.end(), [&](const CShop* a, const CShop* b) { return items(a) > items(b); });
+    for (int i = 0; i < int(shops.size()) && i < n.nFlair; ++i) {
+      CShop* s = shops[size_t(i)];
+      for (int k = 1; k <= 3; ++k) {
+        if (s->HasFlairItem(k) || !g_FeatureMgr.IsUnlocked(kNames[k]) || !s->GetPlot()) continue;
+        if (!affordable(Cost(kNames[k]))) return false;
+        return buy(s, k);
       }
     }
     return false;
@@ -887,6 +1060,8 @@ class CAutoPlayer {
   int m_nFirst, m_nLast;
   bool m_bGoOn;
   bool m_bQuiet;
+  bool m_bContinue;
+  int m_nTries;
   SAutoPlayerRun m_Run;
   std::unique_ptr<CQelScriptedMessageSource> m_pSource;
   bool m_bFinished = false;
@@ -942,7 +1117,8 @@ std::string SAutoPlayerRun::Table() const {
   return s;
 }
 
-SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, bool bGoOn, const std::string& sLogPath, bool bQuiet) {
+SAutoPlayerRun RunAutoPlayer(const SAutoPlayerOptions& options) {
+  const std::string& sLogPath = options.sLogPath;
   if (!sLogPath.empty()) {
     std::remove(sLogPath.c_str());
     g_Log.Open(sLogPath.c_str(), true, true);
@@ -954,7 +1130,7 @@ SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, bool bGoOn, const std::strin
   // Nothing is drawn to the screen: every update and draw call of the game still runs.
   QelD3DTest::SetDrawnFrameInterval(0);
 
-  CAutoPlayer player(nFirst, nLast, bGoOn, bQuiet);
+  CAutoPlayer player(options);
   s_pPlayer = &player;
   const int64_t nWallStart = WallMs();
   WireSubsystems();
@@ -964,8 +1140,9 @@ SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, bool bGoOn, const std::strin
   RunProgramEntry(&s_nInstance, "", g_GameApp, hooks);
   player.Stop();
   SAutoPlayerRun run = player.Run();
-  run.nFirst = nFirst;
-  run.nLast = nLast;
+  // A continued career starts where it was left.
+  run.nFirst = options.bContinue && !run.levels.empty() ? run.levels.front().nLevel : options.nFirst;
+  run.nLast = options.nLast;
   run.nWallMs = WallMs() - nWallStart;
   run.nGameMs = clock.NowMs() - kClockStart;
   if (!run.bStarted && run.sProblem.empty()) run.sProblem = "the game did not start";

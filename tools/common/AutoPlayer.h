@@ -35,8 +35,19 @@ struct SAutoPlayerRun {
   std::string Table() const;
 };
 
+struct SAutoPlayerOptions {
+  int nFirst = 1, nLast = 75;
+  // The career saved in the data folder goes on (the title's Continue) from the level it was
+  // left at, instead of a new one; levels after nLast are not played.
+  bool bContinue = false;
+  // A lost level's goes on at the next level as the front end starts a chosen level.
+  bool bGoOn = false;
+  int nTries = 3;          // how many times a level is played before it counts as lost
+  bool bQuiet = false;     // no progress lines on stdout
+  std::string sLogPath;    // the game's log (empty: none)
+};
+
 // Plays the levels; the data folder must be set (XDG_DATA_HOME and XDG_CONFIG_HOME or the user
-// folder roots) and should be fresh. A level is tried three times; when all are lost the run
-// stops, or with bGoOn goes on at the next level as the front end starts a chosen level. bQuiet
-// leaves out the progress lines on stdout. The log of the game goes to sLogPath (empty: none).
-SAutoPlayerRun RunAutoPlayer(int nFirst, int nLast, bool bGoOn, const std::string& sLogPath, bool bQuiet);
+// folder roots) and should be fresh unless the career is continued. When a level's tries are all
+// lost the run stops, or with bGoOn goes on at the next level.
+SAutoPlayerRun RunAutoPlayer(const SAutoPlayerOptions& options);

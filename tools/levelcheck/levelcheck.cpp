@@ -1,8 +1,9 @@
 // levelcheck [ARCHIVE]: loads every level file of the career and the sandbox through the game's
 // own loaders and checks what can be checked without playing: goals of known kinds with amounts
 // in range, goals only on shop kinds and features already unlocked at their level, counts that
-// fit the area's plots, money goals above the money a level starts with, areas in order, trigger
-// goals that attach to a goal, and time limits and bonuses present. A second pass plays each
+// fit the area's plots, money goals above the money a level starts with, areas in order, an
+// area's first level reached with no less than the area's start money, trigger goals that attach
+// to a goal, and time limits and bonuses present. A second pass plays each
 // career level on paper: from the catalogs and what the level has unlocked it bounds from above
 // what the level's time allows (sales, money, shops bought, ratings) and fails a goal beyond it.
 // Every problem is one line;
@@ -239,7 +240,7 @@ void CheckWinnable(const char* pFile, const char* pWhat, const SBound& b, int nT
 }
 
 // One level file: what the game's loader reports, then what the level asks for.
-void CheckLevel(int nLevel, int nTrack, int* pPrevArea, int* pPrevGreen) {
+void CheckLevel(int nLevel, int nTrack, int* pPrevArea, int* pPrevGreen, int* pPrevRed) {
   const std::string sName = LevelName(nLevel, nTrack);
   const char* pFile = sName.c_str();
   CQelInfo info;
@@ -265,9 +266,17 @@ void CheckLevel(int nLevel, int nTrack, int* pPrevArea, int* pPrevGreen) {
     Problem("%s: area %i comes after area %i", pFile, nArea, *pPrevArea);
   if (nLevel == 51 && nArea != 1) Problem("%s: the second round starts in area %i, not 1", pFile, nArea);
   *pPrevArea = nArea;
+  // A level starts with the bonus the one before paid; only a game continued at an area's start
+  // gets the area's start money instead. A career player reaching a new area with less than that
+  // would be worse off than one who continued there.
   const bool bAreaStart = nLevel == 1 || g_FeatureMgr.IsAreaStartLevel(nLevel);
-  const int nStartMoney = bAreaStart ? CFeatureMgr::GetAreaStartMoney(nArea, nLevel) : *pPrevGreen;
+  const int nAreaMoney = bAreaStart ? CFeatureMgr::GetAreaStartMoney(nArea, nLevel) : 0;
+  if (bAreaStart && nLevel > 1 && *pPrevRed < nAreaMoney)
+    Problem("%s: the area opens with the %i the level before pays at least, below its start money of %i", pFile,
+            *pPrevRed, nAreaMoney);
+  const int nStartMoney = nLevel == 1 ? nAreaMoney : std::max(*pPrevGreen, nAreaMoney);
   *pPrevGreen = nGreen;
+  *pPrevRed = nRed;
 
   int nGoals = 0;
   bool bGap = false;
@@ -338,10 +347,11 @@ int main(int argc, char** argv) {
   if (nCareer != kCareerLevels)
     Problem("MAPS\\TRACKS\\TRACK%i\\LEVELS: %i consecutive levels from level 1, expected %i", kCareerTrack, nCareer,
             kCareerLevels);
-  int nPrevArea = 1, nPrevGreen = 0;
-  for (int nLevel = 1; nLevel <= kCareerLevels; ++nLevel) CheckLevel(nLevel, kCareerTrack, &nPrevArea, &nPrevGreen);
+  int nPrevArea = 1, nPrevGreen = 0, nPrevRed = 0;
+  for (int nLevel = 1; nLevel <= kCareerLevels; ++nLevel)
+    CheckLevel(nLevel, kCareerTrack, &nPrevArea, &nPrevGreen, &nPrevRed);
   if (CLevelMgr::CountLevels(kSandboxTrack) < 1) Problem("%s: missing", LevelName(1, kSandboxTrack).c_str());
-  else CheckLevel(1, kSandboxTrack, &nPrevArea, &nPrevGreen);
+  else CheckLevel(1, kSandboxTrack, &nPrevArea, &nPrevGreen, &nPrevRed);
 
   if (g_nProblems) {
     std::printf("levelcheck: %i problem%s in %s\n", g_nProblems, g_nProblems == 1 ? "" : "s", sArchive.c_str());
