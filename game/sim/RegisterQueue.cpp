@@ -122,9 +122,13 @@ bool CRegisterQueue::Remove(int nPersonId) {
 
 void CRegisterQueue::Update() {
   m_nJoinCooldown = m_nJoinCooldown > int(g_nFrameDelta) ? m_nJoinCooldown - int(g_nFrameDelta) : 0;
-  // A spot held by nobody (a saved line whose customer did not come back) is given up.
-  for (int i = m_nCount - 1; i >= 0; --i)
-    if (!g_SimMgr.FindById(m_aSpots[i].nOccupant)) RemoveAt(i);
+  // A spot held by nobody (a saved line whose customer did not come back), or by someone not on
+  // the way to, in or leaving a line (the number of a person gone, given again to a newcomer), is
+  // given up.
+  for (int i = m_nCount - 1; i >= 0; --i) {
+    const CPersonInst* p = g_SimMgr.FindById(m_aSpots[i].nOccupant);
+    if (!p || !p->IsCustomer() || p->m_nState < PERSONSTATE_TO_LINE || p->m_nState > PERSONSTATE_LEAVE_LINE) RemoveAt(i);
+  }
   if (m_nCount < 2) return;
   Swap(0, 1);
   Swap(1, 2);

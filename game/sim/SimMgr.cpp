@@ -133,6 +133,8 @@ void CSimMgr::SetPopulationValues(int nMinimum, int nTarget, int nPending) {
 void CSimMgr::Reset() {
   KillSprites();
   ReleaseAll();
+  // With everybody gone no line keeps a spot: a stale one would hold a newcomer's number.
+  g_MapMgr.ResetCheckoutLines();
   m_nPeople = m_nCustomers = m_nPending = 0;
   m_bHovered = false;
   m_nHoveredId = 0;

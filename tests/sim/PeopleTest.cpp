@@ -133,6 +133,25 @@ TEST_F(People, ClosingAShopTurnsItsWaitingCustomersBackToThePath) {
   EXPECT_TRUE(FramesUntil(5000, [&] { return a[0]->m_nState == PERSONSTATE_WALK && a[1]->m_nState == PERSONSTATE_WALK; }));
 }
 
+// A line keeps spots only for customers on the way to, in or leaving it: a number left behind by
+// someone gone, and given again to a newcomer walking the path, frees its spot; with everybody
+// sent off at a level's start no line keeps one.
+TEST_F(People, ALineGivesUpSpotsOfPeopleNotInIt) {
+  CRegisterQueue& line = CookiesLine();
+  CPersonInst* a[3] = {Walker("CUSTOMERS_MANSPENDER1", 500, 450), Walker("CUSTOMERS_MANSPENDER1", 520, 450),
+                       Walker("CUSTOMERS_MANSPENDER1", 540, 450)};
+  for (CPersonInst* p : a) ASSERT_TRUE(line.Join(p));
+  a[0]->SetState(PERSONSTATE_IN_LINE);
+  a[1]->SetState(PERSONSTATE_WALK);
+  a[2]->SetState(PERSONSTATE_TO_LINE);
+  line.Update();
+  ASSERT_EQ(line.GetCount(), 2);
+  EXPECT_EQ(line.GetSpot(0).nOccupant, a[0]->m_nId);
+  EXPECT_EQ(line.GetSpot(1).nOccupant, a[2]->m_nId);
+  g_SimMgr.Reset();
+  EXPECT_EQ(line.GetCount(), 0);
+}
+
 TEST_F(People, WalkingSpeedRisesWithThePlayersLevel) {
   struct {
     int nLevel;

@@ -76,6 +76,9 @@ int main(int argc, char** argv) {
   }
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // SIGTERM and SIGINT end the run as they end any program: the scripted input would never
+  // deliver the quit message the windowing library makes of them.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
 
   const SAutoPlayerRun run = RunAutoPlayer(options);
   const std::string sTable = "# The career played by the scripted player: levels " + std::to_string(run.nFirst) +

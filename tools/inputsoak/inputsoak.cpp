@@ -602,6 +602,9 @@ int main(int argc, char** argv) {
   if (nJobs > 1) return RunShards(argv[0], uint32_t(nSeed), nSteps, nJobs, nDrawEvery, home, sFiguresFile);
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // SIGTERM and SIGINT end the run as they end any program: the scripted input would never
+  // deliver the quit message the windowing library makes of them.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   QelSetUserFolderRoots((fs::absolute(home) / "data").string(), (fs::absolute(home) / "config").string());
 
   CQelFakeClock clock(kClockStart);
