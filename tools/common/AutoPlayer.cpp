@@ -342,6 +342,7 @@ class CAutoPlayer {
     const int nLevel = g_LevelMgr.GetLevel();
     const bool bWon = g_EndMgr.GetState() != ENDSTATE_IDLE;
     if (nLevel != m_nLevel) {
+      const bool bFirst = m_nLevel == 0;
       // The tutorial, skipped, leads straight to the next level: it is done, with no goals.
       if (m_nLevel && !m_bLevelEnded) EndLevel(m_bSkippedTutorial && nLevel == m_nLevel + 1);
       if (nLevel > m_nLast || nLevel < m_nLevel) {
@@ -359,6 +360,12 @@ class CAutoPlayer {
       m_nIdleSince = 0;
       m_Plan.clear();
       MapPlots();
+      // A continued career may open on the end of a level already won (it was left there, the
+      // next one only just begun): that level is not counted as played.
+      if (bFirst && m_bContinue && bWon) {
+        m_bLevelEnded = true;
+        return;
+      }
       Say("autoplayer: level %s\n", std::to_string(nLevel));
     }
     if (m_bLevelEnded) return;
