@@ -442,6 +442,8 @@ void CGoalMgr::TakeTime(int nMs) { m_nGoalTimer = std::max(0, m_nGoalTimer - std
 
 void CGoalMgr::KillTimer() {
   for (int nId = SPRITE_GOAL_TIMER; nId <= SPRITE_GOAL_TIER_NUMBER; ++nId) KillSpritesById(nId, false);
+  // The next dial makes its way in before its timer runs.
+  m_bTimerStarted = false;
 }
 
 bool CGoalMgr::Save(CSaveWriter& out) const {

@@ -117,9 +117,12 @@ int CGoalMgr::TimerLogic(CDynamic* pDynamic) {
       p->m_nDrawFlags |= VISFLAG_HIDDEN;
       pLogic->m_nState = DIAL_WAIT;
       if (g_bPlayLoading && bGoals && !mgr.m_bTimerHold) {
+        // A loaded game's dial skips its way in, so its timer runs now even when the game was
+        // saved before the count-up ended.
         SetDialFrame(p, DialFrame(mgr.m_nGoalTimer));
         pData[TIMERFIELD_TIER] = mgr.GetBonusTier();
         Opaque(p);
+        mgr.m_bTimerStarted = true;
         pLogic->m_nState = DIAL_RUN;
       }
       break;

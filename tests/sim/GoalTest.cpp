@@ -10,6 +10,7 @@
 #include "game/sim/ActionMgr.h"
 #include "game/sim/EndMgr.h"
 #include "game/sim/GoalMgr.h"
+#include "game/sim/PlayValues.h"
 #include "game/sim/Player.h"
 #include "game/sim/RetryMgr.h"
 #include "game/sim/SaveCursor.h"
@@ -285,6 +286,31 @@ TEST_F(Goals, TheEndSequenceKeepsEachStateItsTime) {
   run(ENDSTATE_IDLE, t + 5000, &t);
   EXPECT_EQ(g_EndMgr.GetState(), ENDSTATE_IDLE);
   EXPECT_EQ(t - nLeaving, 1020) << "leaving takes a second";
+}
+
+// A game saved while the dial is still on its way in (its timer not yet running) and continued:
+// the dial shows the saved timer at once, and that timer runs from there on.
+TEST_F(Goals, AGameSavedBeforeTheDialStartsContinuesWithItsTimerRunning) {
+  g_GoalMgr.StartLevel();
+  ASSERT_TRUE(g_GoalMgr.AddGoal(GOAL_SALES, 5, 0, 0, 0));
+  g_GoalMgr.LayoutPanels(g_nGameClock + 100);
+  GoalFrames(600);  // the dial on its way in
+  ASSERT_FALSE(g_GoalMgr.IsTimerStarted());
+  const int nSaved = g_GoalMgr.GetGoalTimer();
+  const Bytes saved = Saved(g_GoalMgr);
+  // Play is left (its sprites go) and the saved game is continued.
+  g_GoalMgr.ClearGoals();
+  g_GoalMgr.KillTimer();
+  g_Kiv.m_pDynamicMgr->Update(0);
+  g_bPlayLoading = true;
+  CSaveReader in(saved.data(), saved.size());
+  ASSERT_TRUE(g_GoalMgr.Load(in));
+  GoalFrames(20);
+  g_bPlayLoading = false;
+  EXPECT_EQ(g_GoalMgr.GetGoalTimer(), nSaved);
+  EXPECT_EQ(g_GoalMgr.GetBonusTier(), 1) << "the dial shows the full timer at once";
+  GoalFrames(1000);
+  EXPECT_EQ(g_GoalMgr.GetGoalTimer(), nSaved - 1000);
 }
 
 TEST_F(Goals, ARetryRestoresTheSnapshotExactlyAndADamagedOneChangesNothing) {
