@@ -798,28 +798,18 @@ CEventBase* OldestPurchase() {
 bool CTipMgr::RunCheckoutReminder() {
   constexpr int kEntry = 45;
   const int nState = GetStep(kEntry);
-  if (nState == 1) {
-    if (!g_EventMgr.FindBySerial(GetStep(kRememberedEntry)) || !g_Host.IsTalking()) Close(kEntry, -1, 2);
-    return true;
-  }
+  if (nState == 1) return HoldEventReminder(kEntry);
   if (nState != 0 || g_nCurrentLevel > 5 || !PhoneQuiet() || !Ready(kReadyIdleMs)) return false;
   CEventBase* pEvent = OldestPurchase();
   const CPersonInst* pCustomer = pEvent ? pEvent->GetPerson() : nullptr;
   if (!pCustomer || pEvent->m_nElapsed <= 13000 || !Say("Remind_Checkout", 0, true, 1, CMD_HOST_CONTINUE))
     return false;
-  SetStep(kRememberedEntry, pEvent->m_nSerial);
-  ShowArrow(pCustomer->m_nX - 50, pCustomer->m_nY - 130, 6, false, 500, 1.0f);
-  SetInputArea(INPUTAREA_NONE, 0);
-  SetInputArea(INPUTAREA_ALL, 1000);
-  SetStep(kEntry, 1);
+  ShowEventReminder(kEntry, *pEvent, pCustomer->m_nX - 50, pCustomer->m_nY - 130, 6);
   return true;
 }
 
 bool CTipMgr::RunPayrollReminder() {
-  if (GetStep(kPayrollEntry) == 1) {
-    if (!g_EventMgr.FindBySerial(GetStep(kRememberedEntry)) || !g_Host.IsTalking()) Close(kPayrollEntry, -1, 2);
-    return true;
-  }
+  if (GetStep(kPayrollEntry) == 1) return HoldEventReminder(kPayrollEntry);
   if (g_UserProfile.m_anTips[CAREERTIP_PAYROLL] != 0 || g_nCurrentArea != 2 || g_nCurrentLevel >= 50 ||
       !PhoneQuiet() || !Ready(kReadyIdleMs))
     return false;
@@ -827,11 +817,21 @@ bool CTipMgr::RunPayrollReminder() {
   const CPlot* pPlot = pEvent ? pEvent->GetEventPlot() : nullptr;
   if (!pPlot || pEvent->m_nElapsed <= 10000 || !Say("Remind_Payroll", 0, true, 1, CMD_HOST_CONTINUE)) return false;
   g_UserProfile.m_anTips[CAREERTIP_PAYROLL] = 1;
-  SetStep(kRememberedEntry, pEvent->m_nSerial);
-  ShowArrow(pPlot->m_nX - 48, pPlot->m_nY - 108, 3, false, 500, 1.0f);
+  ShowEventReminder(kPayrollEntry, *pEvent, pPlot->m_nX - 48, pPlot->m_nY - 108, 3);
+  return true;
+}
+
+void CTipMgr::ShowEventReminder(int nEntry, const CEventBase& event, int x, int y, int nDirection) {
+  SetStep(kRememberedEntry, event.m_nSerial);
+  ShowArrow(x, y, nDirection, false, 500, 1.0f);
+  // No input for a second while the arrow comes.
   SetInputArea(INPUTAREA_NONE, 0);
   SetInputArea(INPUTAREA_ALL, 1000);
-  SetStep(kPayrollEntry, 1);
+  SetStep(nEntry, 1);
+}
+
+bool CTipMgr::HoldEventReminder(int nEntry) {
+  if (!g_EventMgr.FindBySerial(GetStep(kRememberedEntry)) || !g_Host.IsTalking()) Close(nEntry, -1, 2);
   return true;
 }
 

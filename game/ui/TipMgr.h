@@ -11,6 +11,7 @@
 #include "game/ui/Talker.h"
 #include "platform/QelTypes.h"
 
+class CEventBase;
 class CPersonInst;
 class CPlot;
 class CShop;
@@ -138,6 +139,10 @@ class CTipMgr {
   void RunSuperShopTip();
   bool RunCheckoutReminder();
   bool RunPayrollReminder();
+  // A reminder about one waiting event: the host's line is said, the arrow at (x, y) shows and the
+  // entry waits; it closes once the event is gone or the host stops.
+  void ShowEventReminder(int nEntry, const CEventBase& event, int x, int y, int nDirection);
+  bool HoldEventReminder(int nEntry);
   bool RunShopMenuReminder();
   // "Remind_CheckGoals": one goal left late in the level; ends at the shop's menu, pointing at
   // nCommand there for a shop short of stock.

@@ -30,6 +30,7 @@
 #include "game/sim/GoalMgr.h"
 #include "game/sim/LevelMgr.h"
 #include "game/sim/MapMgr.h"
+#include "game/sim/PersonType.h"
 #include "game/sim/Player.h"
 #include "game/sim/PlayState.h"
 #include "game/sim/PlayValues.h"
@@ -115,6 +116,24 @@ const char* GoalName(int nType) {
   }
   return "None";
 }
+
+// What a shop's menus offer, by the kinds the shop counts them in (ads 1..4, flair 1..3, staff
+// 1..4), with the items that buy them.
+const char* const kAdNames[] = {"", "Sale", "Newspaper", "Radio", "Television"};
+const char* const kFlairNames[] = {"", "Lights", "Billboard", "Audio"};
+const int kFlairCommands[] = {0, 24141, 24143, 24142};
+const char* const kStaffNames[] = {"", "Cashier", "Assistant", "Manager", "Executive"};
+struct SDecorItem {
+  const char* pName;
+  int nCommand;
+  int nMenu;
+};
+const SDecorItem kDecorItems[] = {
+    {"Floors", 24111, MENUTYPE_FLOORS}, {"Walls", 24110, MENUTYPE_WALLS}, {"Signs", 24114, MENUTYPE_SIGNS}};
+bool HasDecor(const CShop& s, const SDecorItem& d) {
+  return (&d == &kDecorItems[0] ? s.m_nFloor : &d == &kDecorItems[1] ? s.m_nWalls : s.m_nSigns) != 0;
+}
+int FlairCount(const CShop& s) { return s.HasFlairItem(1) + s.HasFlairItem(2) + s.HasFlairItem(3); }
 
 // One step of a plan through the menus: click a plot, a menu's item, or a swatch.
 struct SStep {
@@ -441,6 +460,24 @@ class CAutoPlayer {
 
   // ---- the mall ----
 
+  // What the goals on show ask of the mall.
+  struct SNeeds {
+    int nShops = 0;
+    std::vector<int> kinds;  // shop kinds the goals name
+    int nDecor = 0, nInventory = 0, nFlair = 0;
+    int anFlairItem[4] = {};
+    int nRatingShops = 0, nRating = 0;
+    std::vector<int> salesKinds;  // shop kinds whose own sales a goal still asks for
+    int nSuper = 0;
+    int anAd[5] = {};
+    int anEmployee[5] = {};
+    bool bOnlyMoneyLeft = false;
+    // Only goals that sales meet are left: spare money may go to what no goal asks for.
+    bool bOnlySalesLeft = false;
+    int64_t nMoneyTarget = 0;
+  };
+
+
   // Where each plot of the area takes a click.
   void MapPlots() {
     m_Plots.clear();
@@ -461,15 +498,16 @@ class CAutoPlayer {
       CloseMenus();
       return 8;
     }
-    if (ServeEvent()) return 3;
-    if (MakePlan()) return FollowPlan();
+    // What the goals ask for, read once for both.
+    const SNeeds n = Needs();
+    if (ServeEvent(n)) return 3;
+    if (MakePlan(n)) return FollowPlan();
     return kThinkFrames;
   }
 
   // The first waiting event's bubble is clicked; those of a shop whose own sales a goal asks for
   // come first.
-  bool ServeEvent() {
-    const SNeeds n = Needs();
+  bool ServeEvent(const SNeeds& n) {
     auto wanted = [&](CEventBase* p) {
       const CShop* pShop = p->GetEventShop();
       return pShop && pShop->GetType() &&
@@ -596,22 +634,6 @@ class CAutoPlayer {
 
   // ---- the strategy ----
 
-  struct SNeeds {
-    int nShops = 0;
-    std::vector<int> kinds;  // shop kinds the goals name
-    int nDecor = 0, nInventory = 0, nFlair = 0;
-    int anFlairItem[4] = {};
-    int nRatingShops = 0, nRating = 0;
-    std::vector<int> salesKinds;  // shop kinds whose own sales a goal still asks for
-    int nSuper = 0;
-    int anAd[5] = {};
-    int anEmployee[5] = {};
-    bool bOnlyMoneyLeft = false;
-    // Only goals that sales meet are left: spare money may go to what no goal asks for.
-    bool bOnlySalesLeft = false;
-    int64_t nMoneyTarget = 0;
-  };
-
   SNeeds Needs() const {
     SNeeds n;
     int nUnmet = 0, nUnmetMoney = 0, nUnmetSales = 0;
@@ -668,12 +690,11 @@ class CAutoPlayer {
   }
 
   // Lays out the next thing to do through the menus; false when there is nothing to do now.
-  bool MakePlan() {
+  bool MakePlan(const SNeeds& n) {
     if (Now() - m_nPlanEnded < 400) return false;
     // The contract comes first: nothing is bought before its goals show, nor once they are met
     // (an open menu holds the level's end back).
     if (g_GoalMgr.CountUnconcealed() == 0 || g_GoalMgr.AreAllGoalsMet()) return false;
-    const SNeeds n = Needs();
     std::vector<CShop*> shops = Shops();
     const int64_t nMoney = Money();
     // Money set aside: the money goal when only it is left, and every purchase a goal asks for
@@ -730,31 +751,18 @@ class CAutoPlayer {
         return bStock ? stockAffordable(nCost) : n.bOnlySalesLeft && affordable(nCost + kSpareMoney);
       };
       if (g_FeatureMgr.IsUnlocked("Inventory")) {
-        if (!pShop->m_nBackStock && g_FeatureMgr.IsUnlocked("DisplayBack") && stockWanted(pType->m_nBackInventoryCost)) {
-          PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24112, SStep::kButton},
-                           {MENUTYPE_INVENTORY_BACK, 0, SStep::kSwatch}});
-          return true;
-        }
-        if (!pShop->m_nFrontStock && g_FeatureMgr.IsUnlocked("DisplayFront") && stockWanted(pType->m_nFrontInventoryCost)) {
-          PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24113, SStep::kButton},
-                           {MENUTYPE_INVENTORY_FRONT, 0, SStep::kSwatch}});
-          return true;
-        }
+        if (!pShop->m_nBackStock && g_FeatureMgr.IsUnlocked("DisplayBack") && stockWanted(pType->m_nBackInventoryCost))
+          return PlanStock(pPlot, true);
+        if (!pShop->m_nFrontStock && g_FeatureMgr.IsUnlocked("DisplayFront") && stockWanted(pType->m_nFrontInventoryCost))
+          return PlanStock(pPlot, false);
       }
       // Decor where the goals ask for it (decorated shops, ratings), else only from spare money.
       const bool bDecor = n.nDecor > 0 || n.nRatingShops > 0;
       if (!bNeeded) continue;
-      struct SDecor { int nValue; const char* pName; int nCommand; int nMenu; };
-      const SDecor decor[] = {{pShop->m_nFloor, "Floors", 24111, MENUTYPE_FLOORS},
-                              {pShop->m_nWalls, "Walls", 24110, MENUTYPE_WALLS},
-                              {pShop->m_nSigns, "Signs", 24114, MENUTYPE_SIGNS}};
-      for (const SDecor& d : decor)
-        if (!d.nValue && g_FeatureMgr.IsUnlocked(d.pName) &&
-            (bDecor ? stockAffordable(Cost(d.pName)) : n.bOnlySalesLeft && affordable(Cost(d.pName) + kSpareMoney))) {
-          PlanShop(pPlot, {{MENUTYPE_MAIN, 24010, SStep::kButton}, {MENUTYPE_DECOR, d.nCommand, SStep::kButton},
-                           {d.nMenu, 0, SStep::kSwatch}});
-          return true;
-        }
+      for (const SDecorItem& d : kDecorItems)
+        if (!HasDecor(*pShop, d) && g_FeatureMgr.IsUnlocked(d.pName) &&
+            (bDecor ? stockAffordable(Cost(d.pName)) : n.bOnlySalesLeft && affordable(Cost(d.pName) + kSpareMoney)))
+          return PlanDecor(pPlot, d);
     }
     // 3. Staff, ads and flair the goals ask for: nothing is kept back for these.
     // Ads come last: they run out, so those a goal counts are bought together.
@@ -797,43 +805,32 @@ class CAutoPlayer {
   // flair, then an ad, whatever is open and affordable (each raises the rating; an ad's rise
   // stays when it ends).
   template <class A>
-  bool PlanRating(const SNeeds& n, std::vector<CShop*> shops, A affordable) {
+  bool PlanRating(const SNeeds& n, const std::vector<CShop*>& shops, A affordable) {
     if (n.nRatingShops <= 0) return false;
-    std::sort(shops.begin(), shops.end(), [](const CShop* a, const CShop* b) { return a->m_nRating > b->m_nRating; });
     int nRated = 0;
     for (CShop* s : shops) nRated += s->m_nRating >= n.nRating;
     if (nRated >= n.nRatingShops) return false;
-    static const char* const kAds[] = {"", "Sale", "Newspaper", "Radio", "Television"};
-    static const int kFlairCommands[] = {0, 24141, 24143, 24142};
-    static const char* const kFlair[] = {"", "Lights", "Billboard", "Audio"};
     const int nBelow = n.nRatingShops - nRated;
     for (int i = 0; i < int(shops.size()) && i < n.nRatingShops; ++i) {
       CShop* s = shops[size_t(i)];
       if (s->m_nRating >= n.nRating) continue;
       // A cashier: a rise, and the customers served while the player is busy elsewhere.
       if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier") &&
-          affordable(s->GetType()->GetEmployeeCost(1))) {
-        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24124, SStep::kButton}});
-        return true;
-      }
+          affordable(s->GetType()->GetEmployeeCost(1)))
+        return PlanHire(s->GetPlot(), PERSONKIND_CASHIER);
       // Ads raise a rating for the least money: the dearest one the money buys for every shop
       // still below, else the cheapest that can be paid.
       if (!s->IsAdRunning()) {
         int nKind = 0;
         for (int k = 4; k >= 1 && !nKind; --k)
-          if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(int64_t(s->GetAdCost(k)) * nBelow)) nKind = k;
+          if (g_FeatureMgr.IsUnlocked(kAdNames[k]) && affordable(int64_t(s->GetAdCost(k)) * nBelow)) nKind = k;
         for (int k = 1; k <= 4 && !nKind; ++k)
-          if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(s->GetAdCost(k))) nKind = k;
-        if (nKind) {
-          PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + nKind, SStep::kButton}});
-          return true;
-        }
+          if (g_FeatureMgr.IsUnlocked(kAdNames[k]) && affordable(s->GetAdCost(k))) nKind = k;
+        if (nKind) return PlanAd(s->GetPlot(), nKind);
       }
       for (int k = 1; k <= 3; ++k)
-        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlair[k]) && affordable(Cost(kFlair[k]) + kSpareMoney)) {
-          PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kFlairCommands[k], SStep::kButton}});
-          return true;
-        }
+        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlairNames[k]) && affordable(Cost(kFlairNames[k]) + kSpareMoney))
+          return PlanFlairItem(s->GetPlot(), k);
     }
     return false;
   }
@@ -843,12 +840,8 @@ class CAutoPlayer {
   template <class A>
   bool PlanSuper(const SNeeds& n, std::vector<CShop*> shops, A affordable) {
     if (n.nSuper <= 0) return false;
-    static const char* const kAds[] = {"", "Sale", "Newspaper", "Radio", "Television"};
-    static const int kFlairCommands[] = {0, 24141, 24143, 24142};
-    static const char* const kFlair[] = {"", "Lights", "Billboard", "Audio"};
     auto score = [](const CShop* s) {
-      return (s->m_bSuper ? 1000 : 0) + s->m_nRating + 8 * (s->HasFlairItem(1) + s->HasFlairItem(2) + s->HasFlairItem(3)) +
-             (s->m_nEmployeeKind ? 3 : 0);
+      return (s->m_bSuper ? 1000 : 0) + s->m_nRating + 8 * FlairCount(*s) + (s->m_nEmployeeKind ? 3 : 0);
     };
     std::stable_sort(shops.begin(), shops.end(), [&](const CShop* a, const CShop* b) { return score(a) > score(b); });
     for (int i = 0; i < int(shops.size()) && i < n.nSuper; ++i) {
@@ -856,43 +849,20 @@ class CAutoPlayer {
       CPlot* pPlot = s->GetPlot();
       const CShopType* pType = s->GetType();
       if (s->m_bSuper || !pPlot || !pType) continue;
-      struct SDecor { int nValue; const char* pName; int nCommand; int nMenu; };
-      const SDecor decor[] = {{s->m_nFloor, "Floors", 24111, MENUTYPE_FLOORS},
-                              {s->m_nWalls, "Walls", 24110, MENUTYPE_WALLS},
-                              {s->m_nSigns, "Signs", 24114, MENUTYPE_SIGNS}};
-      for (const SDecor& d : decor)
-        if (!d.nValue && g_FeatureMgr.IsUnlocked(d.pName)) {
-          if (!affordable(Cost(d.pName))) return false;
-          PlanShop(pPlot, {{MENUTYPE_MAIN, 24010, SStep::kButton}, {MENUTYPE_DECOR, d.nCommand, SStep::kButton}, {d.nMenu, 0, SStep::kSwatch}});
-          return true;
-        }
-      if (!s->m_nBackStock) {
-        if (!affordable(pType->m_nBackInventoryCost)) return false;
-        PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24112, SStep::kButton}, {MENUTYPE_INVENTORY_BACK, 0, SStep::kSwatch}});
-        return true;
-      }
-      if (!s->m_nFrontStock) {
-        if (!affordable(pType->m_nFrontInventoryCost)) return false;
-        PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, 24113, SStep::kButton}, {MENUTYPE_INVENTORY_FRONT, 0, SStep::kSwatch}});
-        return true;
-      }
-      if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier")) {
-        if (!affordable(pType->GetEmployeeCost(1))) return false;
-        PlanShop(pPlot, {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24124, SStep::kButton}});
-        return true;
-      }
+      // Each lack in turn: one the money does not cover yet is saved for, and waits.
+      for (const SDecorItem& d : kDecorItems)
+        if (!HasDecor(*s, d) && g_FeatureMgr.IsUnlocked(d.pName))
+          return affordable(Cost(d.pName)) && PlanDecor(pPlot, d);
+      if (!s->m_nBackStock) return affordable(pType->m_nBackInventoryCost) && PlanStock(pPlot, true);
+      if (!s->m_nFrontStock) return affordable(pType->m_nFrontInventoryCost) && PlanStock(pPlot, false);
+      if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier"))
+        return affordable(pType->GetEmployeeCost(PERSONKIND_CASHIER)) && PlanHire(pPlot, PERSONKIND_CASHIER);
       for (int k = 1; k <= 3; ++k)
-        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlair[k])) {
-          if (!affordable(Cost(kFlair[k]))) return false;
-          PlanShop(pPlot, {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kFlairCommands[k], SStep::kButton}});
-          return true;
-        }
+        if (!s->HasFlairItem(k) && g_FeatureMgr.IsUnlocked(kFlairNames[k]))
+          return affordable(Cost(kFlairNames[k])) && PlanFlairItem(pPlot, k);
       if (s->m_nRating < kMaxRating && !s->IsAdRunning())
         for (int k = 4; k >= 1; --k)
-          if (g_FeatureMgr.IsUnlocked(kAds[k]) && Money() >= s->GetAdCost(k)) {
-            PlanShop(pPlot, {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + k, SStep::kButton}});
-            return true;
-          }
+          if (g_FeatureMgr.IsUnlocked(kAdNames[k]) && Money() >= s->GetAdCost(k)) return PlanAd(pPlot, k);
     }
     return false;
   }
@@ -901,28 +871,22 @@ class CAutoPlayer {
   // elsewhere) and ads, which bring customers.
   template <class A>
   bool PlanKindSales(const SNeeds& n, const std::vector<CShop*>& shops, A affordable) {
-    static const char* const kAds[] = {"", "Sale", "Newspaper", "Radio", "Television"};
     for (CShop* s : shops) {
       if (std::find(n.salesKinds.begin(), n.salesKinds.end(), s->GetType()->ID) == n.salesKinds.end() || !s->GetPlot())
         continue;
       if (!s->m_nEmployeeKind && !s->IsEmployeeAway() && g_FeatureMgr.IsUnlocked("Cashier") &&
-          affordable(s->GetType()->GetEmployeeCost(1))) {
-        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24124, SStep::kButton}});
-        return true;
-      }
+          affordable(s->GetType()->GetEmployeeCost(PERSONKIND_CASHIER)))
+        return PlanHire(s->GetPlot(), PERSONKIND_CASHIER);
       if (s->IsAdRunning() || !g_FeatureMgr.IsUnlocked("Advertising")) continue;
       for (int k = 4; k >= 1; --k)
-        if (g_FeatureMgr.IsUnlocked(kAds[k]) && affordable(int64_t(s->GetAdCost(k)) + kSpareMoney)) {
-          PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + k, SStep::kButton}});
-          return true;
-        }
+        if (g_FeatureMgr.IsUnlocked(kAdNames[k]) && affordable(int64_t(s->GetAdCost(k)) + kSpareMoney))
+          return PlanAd(s->GetPlot(), k);
     }
     return false;
   }
 
   template <class A>
   bool PlanEmployees(const SNeeds& n, const std::vector<CShop*>& shops, A affordable) {
-    static const char* const kNames[] = {"", "Cashier", "Assistant", "Manager", "Executive"};
     for (int k = 0; k <= 4; ++k) {
       if (!n.anEmployee[k]) continue;
       const int nKind = k ? k : 1;
@@ -931,9 +895,8 @@ class CAutoPlayer {
       if (nHave >= n.anEmployee[k]) continue;
       for (CShop* s : shops) {
         if (s->m_nEmployeeKind == nKind || s->IsEmployeeAway() || (k == 0 && s->m_nEmployeeKind)) continue;
-        if (!g_FeatureMgr.IsUnlocked(kNames[nKind]) || !affordable(s->GetType()->GetEmployeeCost(nKind))) return false;
-        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24123 + nKind, SStep::kButton}});
-        return true;
+        if (!g_FeatureMgr.IsUnlocked(kStaffNames[nKind]) || !affordable(s->GetType()->GetEmployeeCost(nKind))) return false;
+        return PlanHire(s->GetPlot(), nKind);
       }
     }
     return false;
@@ -941,14 +904,13 @@ class CAutoPlayer {
 
   template <class A>
   bool PlanAds(const SNeeds& n, const std::vector<CShop*>& shops, A affordable) {
-    static const char* const kNames[] = {"", "Sale", "Newspaper", "Radio", "Television"};
     for (int k = 0; k <= 4; ++k) {
       if (!n.anAd[k]) continue;
       int nKind = k;
       if (!k)
         for (int j = 4; j >= 1 && !nKind; --j)
-          if (g_FeatureMgr.IsUnlocked(kNames[j])) nKind = j;
-      if (!nKind || !g_FeatureMgr.IsUnlocked(kNames[nKind])) continue;
+          if (g_FeatureMgr.IsUnlocked(kAdNames[j])) nKind = j;
+      if (!nKind || !g_FeatureMgr.IsUnlocked(kAdNames[nKind])) continue;
       int nRunning = 0;
       for (CShop* s : shops) nRunning += s->IsAdRunning() && (k == 0 || s->m_nAdKind == k);
       if (nRunning >= n.anAd[k]) continue;
@@ -961,8 +923,7 @@ class CAutoPlayer {
       for (CShop* s : shops) {
         if (s->IsAdRunning()) continue;
         if (!affordable(s->GetAdCost(nKind))) return false;
-        PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + nKind, SStep::kButton}});
-        return true;
+        return PlanAd(s->GetPlot(), nKind);
       }
     }
     return false;
@@ -970,35 +931,28 @@ class CAutoPlayer {
 
   template <class A>
   bool PlanFlair(const SNeeds& n, std::vector<CShop*> shops, A affordable) {
-    static const int kCommands[] = {0, 24141, 24143, 24142};
-    static const char* const kNames[] = {"", "Lights", "Billboard", "Audio"};
-    auto buy = [&](CShop* s, int k) {
-      PlanShop(s->GetPlot(), {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kCommands[k], SStep::kButton}});
-      return true;
-    };
     // Shops with a given item.
     for (int k = 1; k <= 3; ++k) {
       int nHave = 0;
       for (CShop* s : shops) nHave += s->HasFlairItem(k);
-      if (nHave >= n.anFlairItem[k] || !g_FeatureMgr.IsUnlocked(kNames[k])) continue;
+      if (nHave >= n.anFlairItem[k] || !g_FeatureMgr.IsUnlocked(kFlairNames[k])) continue;
       for (CShop* s : shops) {
         if (s->HasFlairItem(k) || !s->GetPlot()) continue;
-        if (!affordable(Cost(kNames[k]))) return false;
-        return buy(s, k);
+        if (!affordable(Cost(kFlairNames[k]))) return false;
+        return PlanFlairItem(s->GetPlot(), k);
       }
     }
     // Shops with all of it: those that have the most already get the rest.
     int nAll = 0;
     for (CShop* s : shops) nAll += s->HasAllFlair();
     if (nAll >= n.nFlair) return false;
-    auto items = [](const CShop* s) { return s->HasFlairItem(1) + s->HasFlairItem(2) + s->HasFlairItem(3); };
-    std::stable_sort(shops.begin(), shops.end(), [&](const CShop* a, const CShop* b) { return items(a) > items(b); });
+    std::stable_sort(shops.begin(), shops.end(), [](const CShop* a, const CShop* b) { return FlairCount(*a) > FlairCount(*b); });
     for (int i = 0; i < int(shops.size()) && i < n.nFlair; ++i) {
       CShop* s = shops[size_t(i)];
       for (int k = 1; k <= 3; ++k) {
-        if (s->HasFlairItem(k) || !g_FeatureMgr.IsUnlocked(kNames[k]) || !s->GetPlot()) continue;
-        if (!affordable(Cost(kNames[k]))) return false;
-        return buy(s, k);
+        if (s->HasFlairItem(k) || !g_FeatureMgr.IsUnlocked(kFlairNames[k]) || !s->GetPlot()) continue;
+        if (!affordable(Cost(kFlairNames[k]))) return false;
+        return PlanFlairItem(s->GetPlot(), k);
       }
     }
     return false;
@@ -1013,6 +967,28 @@ class CAutoPlayer {
     std::vector<SStep> plan{{SStep::kPlot, pPlot, 0, 0}};
     for (const SMenuStep& s : steps) plan.push_back({s.kind, nullptr, s.nMenu, s.nCommand});
     Plan(std::move(plan));
+  }
+  // The purchases through a shop's menus; each returns true, as a plan was laid out.
+  bool PlanDecor(CPlot* pPlot, const SDecorItem& d) {
+    PlanShop(pPlot, {{MENUTYPE_MAIN, 24010, SStep::kButton}, {MENUTYPE_DECOR, d.nCommand, SStep::kButton}, {d.nMenu, 0, SStep::kSwatch}});
+    return true;
+  }
+  bool PlanStock(CPlot* pPlot, bool bBack) {
+    PlanShop(pPlot, {{MENUTYPE_MAIN, 24009, SStep::kButton}, {MENUTYPE_INVENTORY, bBack ? 24112 : 24113, SStep::kButton},
+                     {bBack ? MENUTYPE_INVENTORY_BACK : MENUTYPE_INVENTORY_FRONT, 0, SStep::kSwatch}});
+    return true;
+  }
+  bool PlanHire(CPlot* pPlot, int nKind) {
+    PlanShop(pPlot, {{MENUTYPE_MAIN, 24005, SStep::kButton}, {MENUTYPE_STAFFING, 24123 + nKind, SStep::kButton}});
+    return true;
+  }
+  bool PlanAd(CPlot* pPlot, int nKind) {
+    PlanShop(pPlot, {{MENUTYPE_MAIN, 24006, SStep::kButton}, {MENUTYPE_ADVERTISING, 24019 + nKind, SStep::kButton}});
+    return true;
+  }
+  bool PlanFlairItem(CPlot* pPlot, int nItem) {
+    PlanShop(pPlot, {{MENUTYPE_MAIN, 24007, SStep::kButton}, {MENUTYPE_FLAIR, kFlairCommands[nItem], SStep::kButton}});
+    return true;
   }
 
   // The next kind to open: a kind a goal names that the mall lacks, else the cheapest open kind
